@@ -131,7 +131,6 @@ struct DigiDrumSample {
     int32_t length;
 };
 inline constexpr int32_t kDigiDrumBankBytes = 24757;
-extern const int32_t kDigiDrumLengths[kDigiDrumCount];
 extern const uint8_t kDigiDrumNibbleLevel[16];
 DigiDrumSample digiDrumSample(int number);
 uint32_t digiDrumStep(int timerCount);
