@@ -1,0 +1,34 @@
+// The common road from a file name to a playing song, for the Play command
+// and for a file dropped on the main window.
+#include <windows.h>
+
+#include "app/app.h"
+#include "audio/shell_values.h"
+#include "audio/wave_streamer.h"
+#include "loader/loader.h"
+
+namespace {
+
+char songName[kSongNameSize];
+char titleText[kTitleTextSize];
+
+}  // namespace
+
+// Every play loads the file afresh, so a song always starts at its first frame.
+void playFile(const char* path)
+{
+    SetWindowTextA(mainWindow, "ATARI-Quibrel");
+    if (theStreamer().streaming) {
+        stopStreaming();
+    }
+    LoadError result = loadSong(theChip(), theSong(), path);
+    if (result != LoadError::Ok) {
+        // Nothing plays; the user learns why.
+        showErrorBox(loadErrorText(result));
+        return;
+    }
+    startStreaming();
+    songBaseName(path, songName);
+    playingTitle(songName, titleText);
+    SetWindowTextA(mainWindow, titleText);
+}
