@@ -1,0 +1,18 @@
+// The start-up values shared by the audio output and the shell: set once at
+// start-up, read by the streamer, the export and the commands.
+#pragma once
+
+#include <windows.h>
+
+// Output sample width, 8 or 16; 8 until start-up decides it from the device.
+// The export sets it to 8 while it runs.
+extern int outputBits;
+
+// The main window, whose title the audio and the commands set.
+extern HWND mainWindow;
+
+// The main window's menu, for the Stop item.
+extern HMENU menuHandle;
+
+// The program's instance, for dialogs.
+extern HINSTANCE instanceHandle;
