@@ -1,0 +1,85 @@
+// Plays DigiDrum samples of the built-in bank on a voice: starting one at the
+// rate a song's timer count gives, and rendering a voice while one sounds.
+#include "emulator/chip_emulator.h"
+
+const uint8_t kDigiDrumNibbleLevel[16] = {0, 7, 9, 10, 11, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15};
+
+namespace {
+
+// The read position ends up past every sample after one output sample.
+constexpr uint32_t kTimerCountZeroStep = 0x80000000u;
+
+void playAt8Bits(VoiceState& voice, uint32_t end, int n, int32_t* buffer) {
+    uint32_t position = voice.drumPosition;
+    for (int i = 0; i < n; ++i) {
+        if (position < end) {
+            buffer[i] = voice.drumSample[position >> 16];
+            position += voice.drumStep;
+        } else {
+            buffer[i] = 0;
+        }
+    }
+    voice.drumPosition = position;
+}
+
+// Each byte's high nibble picks a chip level, heard through the Logarithm
+// table whatever curve the user selected.
+void playAt4Bits(VoiceState& voice, uint32_t end, int n, int32_t* buffer) {
+    const int32_t* volume = kVolumeTables[Logarithm];
+    uint32_t position = voice.drumPosition;
+    for (int i = 0; i < n; ++i) {
+        if (position < end) {
+            buffer[i] = volume[kDigiDrumNibbleLevel[voice.drumSample[position >> 16] >> 4]] >> 8;
+            position += voice.drumStep;
+        } else {
+            buffer[i] = 0;
+        }
+    }
+    voice.drumPosition = position;
+}
+
+}  // namespace
+
+// Single-precision quotient, then a double scaling rounded back to float,
+// truncated. A timer count of 0 would divide to infinity; converting that to
+// an integer is undefined, so its step is given directly.
+uint32_t digiDrumStep(int timerCount) {
+    if (timerCount == 0) {
+        return kTimerCountZeroStep;
+    }
+    const float perSecond = static_cast<float>(kDigiDrumTimerClock) / static_cast<float>(timerCount);
+    const float step = static_cast<float>(static_cast<double>(perSecond) * 65536.0 / 22050.0);
+    return static_cast<uint32_t>(static_cast<int32_t>(step));
+}
+
+// Numbers outside the bank start nothing and leave the voice as it was.
+void startDigiDrum(VoiceState& voice, int sampleNumber, int timerCount) {
+    if (sampleNumber < 0 || sampleNumber >= kDigiDrumCount) {
+        return;
+    }
+    const DigiDrumSample sample = digiDrumSample(sampleNumber);
+    voice.drumStep = digiDrumStep(timerCount);
+    voice.drumSample = sample.bytes;
+    voice.drumLength = sample.length;
+    voice.drumPosition = 0;
+    voice.drumActive = 1;
+}
+
+void renderDigiDrum(const ChipEmulator& chip, VoiceState& voice, int32_t* buffer) {
+    const int n = chip.chunkLength;
+    // A switched-off voice is silent and its sample pauses where it stands.
+    if (voice.enabled == 0) {
+        for (int i = 0; i < n; ++i) buffer[i] = 0;
+        return;
+    }
+    const uint32_t end = static_cast<uint32_t>(voice.drumLength) * 65536u;
+    if (chip.drumWidth == 8) {
+        playAt8Bits(voice, end, n, buffer);
+    } else {
+        playAt4Bits(voice, end, n, buffer);
+    }
+    // The voice returns to its tone path from the next chunk on.
+    if (voice.drumPosition >= end) {
+        voice.drumActive = 0;
+    }
+}
