@@ -1,0 +1,110 @@
+// quibrel-cli: exports, renders, inspects and packs YM songs with the same
+// emulator and loader as the desktop program. This file holds the command
+// line: the subcommands, their options and the usage errors.
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+
+namespace {
+
+const std::map<std::string, int> kWaveforms = {
+    {"square", Square}, {"sinus", Sinus}, {"triangular", Triangular}, {"scie", Scie}, {"inverse-scie", InverseScie}};
+const std::map<std::string, int> kVolumeCurves = {
+    {"logarithm", Logarithm}, {"logarithm2", Logarithm2}, {"linear", Linear}};
+
+void addSettingOptions(CLI::App& command, SettingChoices& settings) {
+    command.add_option("--waveform", settings.waveform, "Tone waveform (default square)")
+        ->transform(CLI::CheckedTransformer(kWaveforms))
+        ->option_text("square|sinus|triangular|scie|inverse-scie");
+    command.add_option("--volume-curve", settings.volumeCurve, "Volume curve (default logarithm)")
+        ->transform(CLI::CheckedTransformer(kVolumeCurves))
+        ->option_text("logarithm|logarithm2|linear");
+    command.add_option("--drum-width", settings.drumWidth, "DigiDrum sample width in bits (default 8)")
+        ->check(CLI::IsMember({8, 4}))
+        ->option_text("8|4");
+}
+
+CLI::App* addExportCommand(CLI::App& app, ExportOptions& options) {
+    CLI::App* command = app.add_subcommand(
+        "export", "Write SONG as an 8-bit mono 22050 Hz WAV file, the bytes the desktop program's "
+                  "Wave Sample command writes");
+    addSettingOptions(*command, options.settings);
+    command->add_option("SONG", options.song, "YM song file")->required();
+    command->add_option("OUT.wav", options.output, "WAV file to write")->required();
+    return command;
+}
+
+CLI::App* addRenderCommand(CLI::App& app, RenderOptions& options) {
+    CLI::App* command = app.add_subcommand(
+        "render", "Write the raw mono 22050 Hz PCM that playback sends to the sound device "
+                  "(8-bit unsigned or 16-bit signed little-endian), looping through the song's end");
+    addSettingOptions(*command, options.settings);
+    command->add_option("--bits", options.bits, "Sample width, 8 or 16")->required()->check(CLI::IsMember({8, 16}));
+    CLI::Option_group* length = command->add_option_group("length", "How much to write: exactly one of");
+    length->add_option("--samples", options.samples, "Number of samples")->check(CLI::NonNegativeNumber);
+    length->add_option("--seconds", options.seconds, "Number of seconds (22050 samples each)")
+        ->check(CLI::Range(0.0, 1.0e9));
+    length->require_option(1);
+    command->add_option("SONG", options.song, "YM song file")->required();
+    command->add_option("OUT", options.output, "Output file, - for standard output")->required();
+    return command;
+}
+
+CLI::App* addInfoCommand(CLI::App& app, InfoOptions& options) {
+    CLI::App* command = app.add_subcommand("info", "Show SONG's format, frames, duration and load result");
+    command->add_option("SONG", options.song, "YM song file")->required();
+    return command;
+}
+
+CLI::App* addPackCommand(CLI::App& app, PackOptions& options) {
+    CLI::App* command =
+        app.add_subcommand("pack", "Pack MEMBER into a level-0 -lh5- LHA archive, the container of a YM song");
+    command->add_option("MEMBER", options.member, "File to pack (for a song: the YM2!/YM3! register dump)")
+        ->required();
+    command->add_option("OUT.ym", options.output, "Archive to write, - for standard output")->required();
+    return command;
+}
+
+// Wrong usage: what was wrong, then the usage of the command concerned.
+int usageError(CLI::App& app, const CLI::ParseError& error) {
+    std::fprintf(stderr, "quibrel-cli: %s\n\n%s", error.what(), app.help().c_str());
+    return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A file size limit must show as a failed write (and a removed file), not
+    // kill the program half-way through its output.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    CLI::App app{"Export, render, inspect and pack YM chip-music songs.", "quibrel-cli"};
+    app.require_subcommand(1);
+    app.footer(kExitStatusHelp);
+    ExportOptions exportOptions;
+    RenderOptions renderOptions;
+    InfoOptions infoOptions;
+    PackOptions packOptions;
+    CLI::App* exportCommand = addExportCommand(app, exportOptions);
+    CLI::App* renderCommand = addRenderCommand(app, renderOptions);
+    CLI::App* infoCommand = addInfoCommand(app, infoOptions);
+    addPackCommand(app, packOptions);
+    for (CLI::App* command : app.get_subcommands({})) command->footer(kExitStatusHelp);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::ParseError& error) {
+        return usageError(app, error);
+    }
+    if (exportCommand->parsed()) return runExport(exportOptions);
+    if (renderCommand->parsed()) return runRender(renderOptions);
+    if (infoCommand->parsed()) return runInfo(infoOptions);
+    return runPack(packOptions);
+}

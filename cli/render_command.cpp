@@ -1,0 +1,59 @@
+// quibrel-cli render: the raw PCM that playback hands the sound device when
+// the program started at the given width and the song was played from its
+// start: render is called with 8192 samples at a time, as the stream's
+// refills call it, and only the requested count is written.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/output_file.h"
+#include "cli/progress_bar.h"
+#include "loader/loader.h"
+
+namespace {
+
+int64_t requestedSamples(const RenderOptions& options) {
+    if (options.samples >= 0) return options.samples;
+    return static_cast<int64_t>(options.seconds * kSampleRate);
+}
+
+// Renders whole stream buffers and writes the part of each that is wanted.
+bool renderInto(OutputFile& output, int64_t total, int bits) {
+    size_t sampleBytes = static_cast<size_t>(bits / 8);
+    std::vector<uint8_t> buffer(kStreamBufferSamples * sampleBytes);
+    ProgressBar progress = startProgress(total);
+    bool ok = true;
+    for (int64_t written = 0; ok && written < total;) {
+        render(theChip(), theSong(), buffer.data(), kStreamBufferSamples);
+        int64_t count = std::min<int64_t>(kStreamBufferSamples, total - written);
+        ok = writeOutput(output, buffer.data(), static_cast<size_t>(count) * sampleBytes);
+        written += count;
+        showProgress(progress, written);
+    }
+    endProgress(progress);
+    return ok;
+}
+
+}  // namespace
+
+int runRender(const RenderOptions& options) {
+    initialise(theChip(), options.bits);
+    applySettings(theChip(), options.settings);
+    int status = kExitOk;
+    if (!loadSongOrReport(options.song, status)) return status;
+    OutputFile output;
+    if (!openOutput(output, options.output)) {
+        std::fprintf(stderr, "quibrel-cli: %s: cannot be created\n", options.output.c_str());
+        status = kExitOutput;
+    } else {
+        renderInto(output, requestedSamples(options), options.bits);
+        if (!closeOutput(output)) {
+            std::fprintf(stderr, "quibrel-cli: %s: writing failed\n", options.output.c_str());
+            status = kExitOutput;
+        }
+    }
+    releaseSong(theSong());
+    return status;
+}

@@ -1,0 +1,21 @@
+// Steps every quibrel-cli command shares: the emulation settings pushed
+// through the setters, and loading a song with its failure reported.
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "loader/loader.h"
+
+void applySettings(ChipEmulator& chip, const SettingChoices& settings) {
+    setWaveform(chip, settings.waveform);
+    setVolumeCurve(chip, settings.volumeCurve);
+    setDrumWidth(chip, settings.drumWidth);
+}
+
+bool loadSongOrReport(const std::string& path, int& exitStatus) {
+    LoadError result = loadSong(theChip(), theSong(), path.c_str());
+    if (result == LoadError::Ok) return true;
+    std::fprintf(stderr, "quibrel-cli: %s: %s\n", path.c_str(), loadErrorText(result));
+    exitStatus = loadExitStatus(result);
+    return false;
+}
