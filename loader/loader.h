@@ -1,6 +1,7 @@
 // Song loading: a YM file on disk becomes the song image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "emulator/chip_emulator.h"
@@ -27,3 +28,8 @@ uint16_t crc16(const uint8_t* data, uint32_t length);
 // LHA archive reader. On Ok, *buffer (new[]) belongs to the caller.
 LoadError readLhaArchive(const char* path, int32_t* size, uint8_t** buffer);
 LoadError loadSong(ChipEmulator& chip, SongImage& song, const char* path);
+// The same two reads from an archive already in memory (tests, fuzzing, tools).
+LoadError readLhaArchiveFromMemory(const uint8_t* bytes, size_t length, int32_t* size,
+                                   uint8_t** buffer);
+LoadError loadSongFromMemory(ChipEmulator& chip, SongImage& song, const uint8_t* bytes,
+                             size_t length);
