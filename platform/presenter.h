@@ -119,6 +119,8 @@ struct WindowView {
     int invalidations;       // InvalidateRect calls so far
     bool lastInvalidateWhole;  // the last one named no rectangle
     bool lastInvalidateErase;
+    int width = 0;   // outer size as created, in pixels
+    int height = 0;
 };
 
 struct MenuItemView {

@@ -56,7 +56,7 @@ public:
     std::string title() const;
     UINT menuState(UINT command) const;  // 0xFFFFFFFF when absent
     bool menuEnabled(UINT command) const;
-    UINT controlCheck(int controlId) const;  // of the active dialog
+    UINT controlCheck(int controlId) const;  // of the active dialog; 0xFFFFFFFF when absent
     std::vector<std::string> dialogsOpened() const { return dialogsOpened_; }
 
     // Presenter.

@@ -1,0 +1,115 @@
+// The layer's own state records (windows, menus, dialogs, drops, classes and
+// the stack of open modal things) and the internal helpers the service files
+// share. Everything here belongs to the GUI thread; only the message queue
+// (message_queue.cpp) is shared with other threads.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/include/windows.h"
+#include "platform/presenter.h"
+#include "platform/resources.h"
+
+struct PlatformMenu {
+    struct Item {
+        std::string text;
+        UINT id = 0;
+        UINT state = 0;
+        bool separator = false;
+        std::unique_ptr<PlatformMenu> popup;
+    };
+    std::vector<Item> items;
+};
+
+struct PlatformWindow {
+    std::string className;
+    WNDPROC windowProc = nullptr;
+    DLGPROC dialogProc = nullptr;  // set for dialogs, which have no class
+    std::string title;
+    DWORD style = 0;
+    bool visible = false;
+    bool acceptsFiles = false;
+    bool alive = true;
+    bool destroying = false;
+    std::unique_ptr<PlatformMenu> ownedMenu;
+    HMENU menu = nullptr;
+    int invalidations = 0;
+    bool lastInvalidateWhole = false;
+    bool lastInvalidateErase = false;
+    int width = 0;  // outer size as created
+    int height = 0;
+
+    // Dialogs only.
+    struct Control {
+        const platform::ControlResource* resource;
+        UINT check;
+    };
+    const platform::DialogResource* dialogTemplate = nullptr;
+    std::vector<Control> controls;
+    bool opened = false;  // shown to the presenter (after WM_INITDIALOG)
+    bool ended = false;
+    INT_PTR result = 0;
+};
+
+struct PlatformDrop {
+    std::vector<std::string> paths;
+};
+
+namespace platform {
+
+struct WindowClass {
+    std::string name;
+    WNDPROC procedure;
+    std::string menuName;
+    int menuId;
+    bool menuById;
+    bool hasMenu;
+};
+
+// One open modal thing; lives in the frame of the call that opened it.
+struct Modal {
+    ModalKind kind = ModalKind::None;
+    HWND dialog = nullptr;
+    MessageBoxRequest box{};
+    FileDialogRequest file{};
+    bool answered = false;
+    int boxResult = 0;
+    std::optional<std::string> path;  // file dialog answer; empty when cancelled
+};
+
+struct LayerState {
+    std::vector<WindowClass> classes;
+    std::vector<std::unique_ptr<PlatformWindow>> windows;  // every window since the last reset
+    std::vector<std::unique_ptr<PlatformDrop>> drops;      // drops not yet finished
+    std::vector<Modal*> modals;                            // innermost last
+};
+
+LayerState& layer();
+// The window behind a handle, or null if it is unknown or destroyed.
+PlatformWindow* liveWindow(HWND window);
+PlatformWindow* liveDialog(HWND dialog);
+Modal* topModal();
+
+// Builds a window's menu from a menu resource.
+std::unique_ptr<PlatformMenu> buildMenu(const MenuResource& resource);
+// Finds an item by command number through all submenus.
+PlatformMenu::Item* findMenuItem(PlatformMenu* menu, UINT command);
+bool isLiveMenu(HMENU menu);
+
+// Calls the window's or dialog's procedure at once, as SendMessage would.
+LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Takes the next message without waiting; the pending quit comes last.
+bool takeMessage(MSG& msg);
+void clearMessageQueue();
+// Delivers messages (waiting through the presenter) until done() holds. On
+// the quit message it posts the quit again for the outer loop and returns false.
+bool runModalLoop(const std::function<bool()>& done);
+
+ControlKind controlKind(const ControlResource& control);
+void notifyControl(PlatformWindow& dialog, HWND handle, size_t index, UINT check);
+
+}  // namespace platform

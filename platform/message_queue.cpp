@@ -1,0 +1,108 @@
+// The message queue: any thread may post, the GUI thread takes and dispatches.
+// The quit request is a flag rather than a queued message, so that it is seen
+// only after every message posted before it.
+#include <deque>
+#include <mutex>
+
+#include "platform/layer_state.h"
+
+namespace {
+
+struct Queue {
+    std::mutex mutex;
+    std::deque<MSG> messages;
+    bool quitPending = false;
+    int quitCode = 0;
+};
+
+Queue& queue() {
+    static Queue instance;
+    return instance;
+}
+
+}  // namespace
+
+namespace platform {
+
+bool takeMessage(MSG& msg) {
+    Queue& q = queue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (!q.messages.empty()) {
+        msg = q.messages.front();
+        q.messages.pop_front();
+        return true;
+    }
+    if (!q.quitPending) return false;
+    q.quitPending = false;
+    msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, 0, {0, 0}};
+    return true;
+}
+
+void clearMessageQueue() {
+    Queue& q = queue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.messages.clear();
+    q.quitPending = false;
+    q.quitCode = 0;
+}
+
+LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    PlatformWindow* target = liveWindow(window);
+    if (target == nullptr) return 0;
+    if (target->dialogProc != nullptr) return target->dialogProc(window, message, wParam, lParam);
+    return target->windowProc != nullptr ? target->windowProc(window, message, wParam, lParam) : 0;
+}
+
+bool runModalLoop(const std::function<bool()>& done) {
+    while (!done()) {
+        MSG msg;
+        if (!takeMessage(msg)) {
+            currentPresenter().waitForWork();
+            continue;
+        }
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return false;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return true;
+}
+
+}  // namespace platform
+
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    {
+        Queue& q = queue();
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.messages.push_back(MSG{window, message, wParam, lParam, 0, {0, 0}});
+    }
+    platform::currentPresenter().wake();
+    return TRUE;
+}
+
+void WINAPI PostQuitMessage(int exitCode) {
+    {
+        Queue& q = queue();
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.quitPending = true;
+        q.quitCode = exitCode;
+    }
+    platform::currentPresenter().wake();
+}
+
+// Filters are not supported: the program reads every message of its thread.
+BOOL WINAPI GetMessageA(LPMSG msg, HWND, UINT, UINT) {
+    if (msg == nullptr) return -1;
+    while (!platform::takeMessage(*msg)) platform::currentPresenter().waitForWork();
+    return msg->message != WM_QUIT;
+}
+
+// There is no keyboard input to translate into characters.
+BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
+
+LRESULT WINAPI DispatchMessageA(const MSG* msg) {
+    if (msg == nullptr) return 0;
+    return platform::sendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
