@@ -1,0 +1,30 @@
+// Lays a composed song out as a YM member: all R0 values, then all R1, ...
+#include "tools/ym_member_writer.h"
+
+#include <cstdio>
+
+ComposedSong silentSong(bool digiDrums, int count) {
+    ChipFrame silent{};
+    silent[7] = 0x3F;
+    silent[13] = 0xFF;
+    return {digiDrums, std::vector<ChipFrame>(count, silent)};
+}
+
+std::vector<uint8_t> ymMemberBytes(const ComposedSong& song) {
+    const char* magic = song.digiDrums ? "YM2!" : "YM3!";
+    std::vector<uint8_t> bytes(magic, magic + 4);
+    for (int r = 0; r < 14; ++r) {
+        for (const ChipFrame& frame : song.frames) bytes.push_back(frame[r]);
+    }
+    return bytes;
+}
+
+bool writeYmMember(const std::string& path, const ComposedSong& song) {
+    const std::vector<uint8_t> bytes = ymMemberBytes(song);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) std::remove(path.c_str());
+    return written && closed;
+}
