@@ -81,34 +81,63 @@ void putAuxLengths(BitWriter& out, const std::vector<uint8_t>& lengths, int coun
     }
 }
 
-// The literal/length lengths as code-length symbols: 3+ for a length, 0 for
-// one zero, 1 for 3 to 18 zeros, 2 for 20 to 531 zeros.
-void putCharLengths(BitWriter& out, const std::vector<uint8_t>& lengths,
-                    const std::vector<uint8_t>& lengthCode) {
-    std::vector<uint32_t> codes = canonicalCodes(lengthCode);
+// One code-length symbol: 3+ for a length, 0 for one zero, 1 for 3 to 18
+// zeros, 2 for 20 to 531 zeros, with its extra field.
+struct LengthSymbol {
+    int t;
+    uint32_t extra;
+    int extraBits;
+};
+
+std::vector<LengthSymbol> lengthSymbols(const std::vector<uint8_t>& lengths) {
+    std::vector<LengthSymbol> out;
     int n = countUpToLastNonzero(lengths);
-    out.put(n, 9);
     for (int i = 0; i < n;) {
         int run = 0;
         while (i + run < n && lengths[i + run] == 0) ++run;
         if (run == 0) {
-            out.put(codes[lengths[i] + 2], lengthCode[lengths[i] + 2]);
+            out.push_back({lengths[i] + 2, 0, 0});
             ++i;
         } else if (run >= 20) {
             int k = std::min(run, 531);
-            out.put(codes[2], lengthCode[2]);
-            out.put(k - 20, 9);
+            out.push_back({2, static_cast<uint32_t>(k - 20), 9});
             i += k;
         } else if (run >= 3) {
             int k = std::min(run, 18);
-            out.put(codes[1], lengthCode[1]);
-            out.put(k - 3, 4);
+            out.push_back({1, static_cast<uint32_t>(k - 3), 4});
             i += k;
         } else {
-            out.put(codes[0], lengthCode[0]);
+            out.push_back({0, 0, 0});
             ++i;
         }
     }
+    return out;
+}
+
+// The literal/length lengths sent through the code-length code; a code-length
+// code without lengths is the single symbol of the first code sent.
+void putCharLengths(BitWriter& out, const std::vector<uint8_t>& lengths,
+                    const std::vector<uint8_t>& lengthCode) {
+    std::vector<uint32_t> codes = canonicalCodes(lengthCode);
+    bool single = countUpToLastNonzero(lengthCode) == 0;
+    out.put(countUpToLastNonzero(lengths), 9);
+    for (const LengthSymbol& l : lengthSymbols(lengths)) {
+        if (!single) out.put(codes[l.t], lengthCode[l.t]);
+        out.put(l.extra, l.extraBits);
+    }
+}
+
+// A complete code-length code for the lengths, or none (all zero) when they
+// need only one code-length symbol.
+std::vector<uint8_t> lengthCodeFor(const std::vector<uint8_t>& lengths, int* single) {
+    std::vector<uint32_t> frequencies(19, 0);
+    std::vector<LengthSymbol> symbols = lengthSymbols(lengths);
+    for (const LengthSymbol& l : symbols) ++frequencies[l.t];
+    int used = 0;
+    for (uint32_t f : frequencies) used += f > 0;
+    *single = used == 1 ? symbols[0].t : -1;
+    if (used <= 1) return std::vector<uint8_t>(19, 0);
+    return huffmanLengths(frequencies);
 }
 
 void putToken(BitWriter& out, const Lh5Block& b, const std::vector<uint32_t>& charCodes,
@@ -128,8 +157,15 @@ void writeBlock(BitWriter& out, const Lh5Block& block) {
     if (b.charSingle < 0 && countUpToLastNonzero(b.charLengths) == 0) b.charSingle = 0;
     if (b.positionSingle < 0 && countUpToLastNonzero(b.positionLengths) == 0) b.positionSingle = 0;
     out.put(b.count >= 0 ? b.count : static_cast<uint32_t>(b.tokens.size()), 16);
-    std::vector<uint8_t> lengthCode = b.lengthCode.empty() ? std::vector<uint8_t>(19, 5) : b.lengthCode;
-    putAuxLengths(out, lengthCode, 5, b.lengthCodeCount, true, b.zeroRunAfterThird);
+    int lengthSingle = -1;
+    std::vector<uint8_t> lengthCode = b.lengthCode;
+    if (lengthCode.empty()) lengthCode = lengthCodeFor(b.charSingle >= 0 ? std::vector<uint8_t>() : b.charLengths, &lengthSingle);
+    if (countUpToLastNonzero(lengthCode) == 0) {
+        out.put(0, 5);
+        out.put(std::max(lengthSingle, 0), 5);
+    } else {
+        putAuxLengths(out, lengthCode, 5, b.lengthCodeCount, true, b.zeroRunAfterThird);
+    }
     if (b.charSingle >= 0) {
         out.put(0, 9);
         out.put(b.charSingle, 9);
@@ -188,10 +224,19 @@ Lh5Block huffmanBlock(const std::vector<Lh5Token>& tokens) {
         ++charFreq[t.symbol];
         if (t.symbol >= 256) ++positionFreq[t.position];
     }
+    // A code with one symbol in use is sent as a single-symbol code.
+    auto singleOf = [](const std::vector<uint32_t>& f) {
+        int used = 0, last = -1;
+        for (size_t s = 0; s < f.size(); ++s)
+            if (f[s] > 0) ++used, last = static_cast<int>(s);
+        return used == 1 ? last : -1;
+    };
     Lh5Block b;
     b.tokens = tokens;
     b.charLengths = huffmanLengths(charFreq);
     b.positionLengths = huffmanLengths(positionFreq);
+    b.charSingle = singleOf(charFreq);
+    b.positionSingle = singleOf(positionFreq);
     return b;
 }
 
