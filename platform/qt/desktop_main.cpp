@@ -1,0 +1,23 @@
+// The desktop program's entry: a Qt application showing the layer through the
+// Qt presenter, real sound through SDL, then the program's own WinMain.
+#include <QApplication>
+#include <QIcon>
+
+#include "platform/presenter.h"
+#include "platform/qt/qt_presenter.h"
+#include "platform/sdl_wave_out.h"
+#include "platform/wave_out_device.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quibrel"));
+    QApplication::setDesktopFileName(QStringLiteral("quibrel"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quibrel/quibrel.png")));
+    selectWaveOutDevice(&sdlWaveOut());
+    desktop::QtPresenter presenter;
+    // For timing the start-up as a whole: quit once the first window is painted.
+    presenter.setCloseWhenShown(!qEnvironmentVariableIsEmpty("QUIBREL_EXIT_WHEN_SHOWN"));
+    int status = platform::platformMain(argc, argv, presenter);
+    selectWaveOutDevice(nullptr);
+    return status;
+}

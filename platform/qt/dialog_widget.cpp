@@ -1,0 +1,131 @@
+// A layer dialog as a QDialog: template font and dialog units, controls,
+// placement and the keys and clicks passed on to the layer.
+#include "platform/qt/dialog_widget.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+
+#include "platform/presenter.h"
+#include "platform/qt/dialog_controls.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/window_frame.h"
+
+namespace desktop {
+
+DialogWidget::DialogWidget(HWND dialog, QWidget* owner) : QDialog(owner), dialog_(dialog) {
+    const platform::DialogResource* resource = platform::dialogTemplate(dialog);
+    DWORD style = resource != nullptr ? resource->style : WS_CAPTION | WS_SYSMENU;
+    setWindowFlags(dialogFlags(style));
+    setWindowModality(Qt::ApplicationModal);
+    if (resource != nullptr) setFont(dialogFont(*resource));
+    DialogBaseUnits units = dialogBaseUnits(font());
+    if (resource != nullptr)
+        setFixedSize(horizontalPixels(units, resource->width), verticalPixels(units, resource->height));
+    buildControls();
+    markDefaultButton();
+    refreshTitle();
+    place(owner);
+}
+
+void DialogWidget::buildControls() {
+    DialogBaseUnits units = dialogBaseUnits(font());
+    QWidget* previous = nullptr;
+    for (const platform::ControlView& control : platform::dialogControls(dialog_)) {
+        QRect rect = dialogRectToPixels(units, control.x, control.y, control.width, control.height);
+        QWidget* widget = createControl(*this, control, rect);
+        controls_[control.id] = widget;
+        int id = control.id;
+        if (auto* button = dynamic_cast<QAbstractButton*>(widget))
+            connect(button, &QAbstractButton::clicked, this, [this, id] { click(id); });
+        if (widget->focusPolicy() != Qt::NoFocus) {
+            if (previous != nullptr) setTabOrder(previous, widget);
+            previous = widget;
+        }
+    }
+}
+
+// Enter sends the default push button, or IDOK in a dialog without one: that
+// button shows the default frame.
+void DialogWidget::markDefaultButton() {
+    for (auto& [id, widget] : controls_) {
+        auto* button = dynamic_cast<QPushButton*>(widget);
+        if (button != nullptr && button->isDefault()) return;
+    }
+    auto found = controls_.find(IDOK);
+    if (found == controls_.end()) return;
+    if (auto* button = dynamic_cast<QPushButton*>(found->second)) button->setDefault(true);
+}
+
+// Template coordinates count from the owner's client area, below its menu
+// bar; DS_CENTERMOUSE centres the dialog on the pointer and DS_CENTER on the
+// owner. Window managers may still place it as they see fit.
+void DialogWidget::place(QWidget* owner) {
+    const platform::DialogResource* resource = platform::dialogTemplate(dialog_);
+    if (resource == nullptr) return;
+    QPoint half(width() / 2, height() / 2);
+    if (resource->style & DS_CENTERMOUSE) {
+        move(QCursor::pos() - half);
+    } else if (owner != nullptr && (resource->style & DS_CENTER)) {
+        move(owner->frameGeometry().center() - half);
+    } else if (owner != nullptr) {
+        auto* window = dynamic_cast<QMainWindow*>(owner);
+        QWidget* client = window != nullptr ? window->centralWidget() : nullptr;
+        QPoint origin = owner->mapToGlobal(client != nullptr ? client->pos() : QPoint());
+        DialogBaseUnits units = dialogBaseUnits(font());
+        move(origin + QPoint(horizontalPixels(units, resource->x), verticalPixels(units, resource->y)));
+    }
+}
+
+void DialogWidget::refreshTitle() {
+    setWindowTitle(QString::fromLocal8Bit(platform::windowView(dialog_).title.c_str()));
+}
+
+void DialogWidget::refreshControl(int controlId) {
+    auto found = controls_.find(controlId);
+    if (found == controls_.end()) return;
+    for (const platform::ControlView& control : platform::dialogControls(dialog_)) {
+        if (control.id == controlId) showCheck(*found->second, control.check);
+    }
+}
+
+void DialogWidget::refreshChecks() {
+    for (const platform::ControlView& control : platform::dialogControls(dialog_)) {
+        auto found = controls_.find(control.id);
+        if (found != controls_.end()) showCheck(*found->second, control.check);
+    }
+}
+
+// The layer checks the buttons and calls the dialog procedure, which may end
+// the dialog; the check marks then show what the layer holds.
+void DialogWidget::click(int controlId) {
+    QPointer<DialogWidget> self(this);
+    HWND dialog = dialog_;
+    platform::clickControl(dialog, controlId);
+    if (self != nullptr && platform::isWindow(dialog)) refreshChecks();
+}
+
+void DialogWidget::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        platform::pressEnter(dialog_);
+        return;
+    case Qt::Key_Escape:
+        platform::pressEscape(dialog_);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void DialogWidget::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    platform::closeDialog(dialog_);
+}
+
+}  // namespace desktop

@@ -1,0 +1,109 @@
+// A top-level window of the layer as a QMainWindow: fixed size from the
+// window's style and outer size, title, menu bar, drops and closing.
+#include "platform/qt/main_window_widget.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include "platform/presenter.h"
+#include "platform/qt/menu_bar.h"
+#include "platform/qt/window_frame.h"
+
+namespace desktop {
+
+namespace {
+
+// The local files a drag carries, in their order; empty if it carries
+// anything else.
+std::vector<std::string> droppedPaths(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (data == nullptr || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) return {};
+        paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    return paths;
+}
+
+}  // namespace
+
+MainWindowWidget::MainWindowWidget(HWND window) : window_(window) {
+    platform::WindowView view = platform::windowView(window);
+    setWindowFlags(topLevelFlags(view.style));
+    buildContent();
+    refresh();
+}
+
+// The menu bar and below it the blank client area in the class's white.
+void MainWindowWidget::buildContent() {
+    platform::WindowView view = platform::windowView(window_);
+    fillMenuBar(*menuBar(), window_, view.menu, actions_);
+    menuBar()->setNativeMenuBar(false);
+    auto* client = new QWidget(this);
+    client->setAutoFillBackground(true);
+    QPalette palette = client->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    client->setPalette(palette);
+    setCentralWidget(client);
+    bool hasMenu = view.menu != nullptr;
+    QSize size = contentSize(view.style, QSize(view.width, view.height), hasMenu,
+                             hasMenu ? menuBar()->sizeHint().height() : 0);
+    if (resizable(view.style)) resize(size);
+    else setFixedSize(size);
+}
+
+void MainWindowWidget::refresh() {
+    platform::WindowView view = platform::windowView(window_);
+    setWindowTitle(QString::fromLocal8Bit(view.title.c_str()));
+    setAcceptDrops(view.acceptsFiles);
+    if (view.invalidations != invalidations_) {
+        invalidations_ = view.invalidations;
+        update();
+    }
+    if (view.visible != isVisible()) setVisible(view.visible);
+}
+
+void MainWindowWidget::refreshMenuItem(UINT command) {
+    auto found = actions_.find(command);
+    if (found == actions_.end()) return;
+    UINT state = platform::menuItemState(platform::windowView(window_).menu, command);
+    if (state != 0xFFFFFFFF) applyItemState(*found->second, state);
+}
+
+// The layer decides: its window procedure destroys the window, or not.
+void MainWindowWidget::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    platform::closeWindow(window_);
+}
+
+void MainWindowWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (platform::windowView(window_).acceptsFiles && !droppedPaths(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void MainWindowWidget::dragMoveEvent(QDragMoveEvent* event) {
+    if (!droppedPaths(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void MainWindowWidget::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths = droppedPaths(event->mimeData());
+    if (!paths.empty() && platform::dropFiles(window_, paths)) event->acceptProposedAction();
+}
+
+void MainWindowWidget::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (painted_) return;
+    painted_ = true;
+    if (closeWhenShown_) {
+        HWND window = window_;
+        QTimer::singleShot(0, [window] { platform::closeWindow(window); });
+    }
+}
+
+}  // namespace desktop

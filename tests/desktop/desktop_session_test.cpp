@@ -1,0 +1,257 @@
+// The desktop program run whole with the Qt presenter and SDL's disk audio
+// driver: a session through the real widgets (menus, file dialog, emulation
+// and About dialogs, a drop), with the sound it made checked sample for sample
+// against quibrel-cli's render and a replay of the live setting change.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/resource.h"
+#include "emulator/chip_emulator.h"
+#include "platform/presenter.h"
+#include "platform/qt/qt_presenter.h"
+#include "platform/sdl_wave_out.h"
+#include "tests/desktop/pcm_match.h"
+#include "tests/desktop/session_driver.h"
+#include "tests/desktop/widget_finder.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kSong = QUIBREL_SOURCE_DIR "/songs/demo-ym3.ym";
+const std::string kSecondSong = QUIBREL_SOURCE_DIR "/songs/demo-ym2.ym";
+const std::string kOutDir = QUIBREL_DESKTOP_TEST_OUT;
+constexpr int64_t kSecond = kSampleRate;
+
+// One Qt application for the whole test program, on the offscreen platform
+// unless the environment names another.
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "desktop_session_test";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QApplication> app;
+    if (!app) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    return *app;
+}
+
+// Runs the program's WinMain with the Qt presenter and the SDL device.
+int runProgram(desktop::QtPresenter& presenter) {
+    static char name[] = "quibrel";
+    char* argv[] = {name, nullptr};
+    platform::resetPlatform();
+    selectWaveOutDevice(&sdlWaveOut());
+    int status = platform::platformMain(1, argv, presenter);
+    selectWaveOutDevice(nullptr);
+    return status;
+}
+
+std::string title(const desktop::QtPresenter& presenter) {
+    QMainWindow* window = mainWindowWidget(presenter);
+    return window != nullptr ? window->windowTitle().toStdString() : std::string();
+}
+
+bool enabled(const desktop::QtPresenter& presenter, unsigned command) {
+    QAction* action = menuAction(presenter, command);
+    return action != nullptr && action->isEnabled();
+}
+
+void trigger(SessionDriver& driver, const desktop::QtPresenter& presenter, unsigned command) {
+    QAction* action = menuAction(presenter, command);
+    if (action == nullptr) return driver.fail("no menu item " + std::to_string(command));
+    action->trigger();
+}
+
+bool isChecked(QWidget* dialog, int controlId) {
+    auto* button = dynamic_cast<QAbstractButton*>(controlWidget(dialog, controlId));
+    return button != nullptr && button->isChecked();
+}
+
+// The main window: fixed size, minimise but no maximise button, the start
+// title and the menu's initial states.
+void checkMainWindow(const desktop::QtPresenter& presenter) {
+    QMainWindow* window = mainWindowWidget(presenter);
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(window->width(), 256 - 2 * 3);
+    EXPECT_EQ(title(presenter), "ATARI Quibrel");
+    EXPECT_TRUE(enabled(presenter, CmdPlay));
+    EXPECT_FALSE(enabled(presenter, CmdStop));
+    EXPECT_FALSE(enabled(presenter, CmdPlayList));
+    EXPECT_EQ(menuAction(presenter, CmdPlay)->text(), "&Play");
+}
+
+// The song file dialog: its title and the filter as the program words it.
+void answerSongDialog(QFileDialog* dialog, const std::string& song) {
+    EXPECT_EQ(dialog->windowTitle(), "Select an YM-File");
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->itemText(0), "YM SoundChip (*.YM)");
+    EXPECT_EQ(types->itemText(1), "All files (*.*)");
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(song));
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+bool inside(QWidget* outer, QWidget* inner) {
+    return outer != nullptr && inner != nullptr && outer->geometry().contains(inner->geometry());
+}
+
+// The emulation dialog as laid out from its template: caption, every radio
+// button inside its group frame, the Volume group in its on-screen order,
+// everything inside the dialog, the recorded choices checked.
+void checkEmulationDialog(QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), "Atari YM2149 Emulation Parameters");
+    QList<QGroupBox*> frames = dialog->findChildren<QGroupBox*>();
+    ASSERT_EQ(frames.size(), 4);
+    auto frame = [&](const char* text) {
+        for (QGroupBox* box : frames)
+            if (box->title() == text) return box;
+        return static_cast<QGroupBox*>(nullptr);
+    };
+    for (int id : {CtrlSquare, CtrlScie, CtrlSinus, CtrlTriangular}) EXPECT_TRUE(inside(frame("Synthesis"), controlWidget(dialog, id))) << id;
+    for (int id : {CtrlDrum8, CtrlDrum4}) EXPECT_TRUE(inside(frame("DigiDrum"), controlWidget(dialog, id))) << id;
+    for (int id : {CtrlLogarithm, CtrlLogarithm2, CtrlLinear}) EXPECT_TRUE(inside(frame("Volume"), controlWidget(dialog, id))) << id;
+    for (int id : {CtrlVoiceA, CtrlVoiceB, CtrlVoiceC}) EXPECT_TRUE(inside(frame("Active Voice"), controlWidget(dialog, id))) << id;
+    EXPECT_LT(controlWidget(dialog, CtrlLogarithm)->y(), controlWidget(dialog, CtrlLogarithm2)->y());
+    EXPECT_LT(controlWidget(dialog, CtrlLogarithm2)->y(), controlWidget(dialog, CtrlLinear)->y());
+    for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        if (!child->property("quibrelControl").isValid()) continue;
+        EXPECT_TRUE(dialog->rect().contains(child->geometry())) << child->property("quibrelControl").toInt();
+    }
+    for (int id : {CtrlSquare, CtrlDrum8, CtrlLogarithm, CtrlVoiceA, CtrlVoiceB, CtrlVoiceC}) EXPECT_TRUE(isChecked(dialog, id)) << id;
+    EXPECT_FALSE(isChecked(dialog, CtrlScie));
+}
+
+void dropOn(QWidget* window, const std::string& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QPoint at = window->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+}
+
+void planSession(SessionDriver& d, desktop::QtPresenter& p) {
+    QWidget* emulation = nullptr;
+    d.step("main window shown", [&p] { return mainWindowWidget(p) && mainWindowWidget(p)->isVisible(); },
+           [&] { checkMainWindow(p); trigger(d, p, CmdPlay); });
+    d.step("song dialog open", [] { return openFileDialog() != nullptr; },
+           [] { answerSongDialog(openFileDialog(), kSong); });
+    d.step("song playing", [&p] { return title(p) == "Playing:demo-ym3"; },
+           [&p] { EXPECT_TRUE(enabled(p, CmdStop)); });
+    d.pause("first stretch of playback", 2500ms);
+    d.step("main window captured", [] { return true; }, [&] {
+        EXPECT_TRUE(saveScreenshot(mainWindowWidget(p), kOutDir + "/main_window_playing.png"));
+        trigger(d, p, CmdEmulation);
+    });
+    d.step("emulation dialog shown", [&p] { return openDialogWidget(p) != nullptr; }, [&] {
+        emulation = openDialogWidget(p);
+        checkEmulationDialog(emulation);
+        EXPECT_TRUE(saveScreenshot(emulation, kOutDir + "/emulation_dialog.png"));
+        pressKey(emulation, Qt::Key_Escape);
+    });
+    d.pause("Escape handled", 300ms);
+    d.step("Escape left the dialog open", [] { return true; }, [&] {
+        EXPECT_EQ(openDialogWidget(p), emulation);
+        if (openDialogWidget(p) == nullptr) return d.fail("Escape closed the emulation dialog");
+        clickButton(controlWidget(emulation, CtrlScie));
+        EXPECT_TRUE(isChecked(emulation, CtrlScie));
+        EXPECT_FALSE(isChecked(emulation, CtrlSquare));
+        EXPECT_EQ(title(p), "ATARI-Quibrel");
+        EXPECT_TRUE(enabled(p, CmdStop));
+    });
+    d.pause("second stretch of playback", 2500ms);
+    d.step("Enter pressed", [] { return true; }, [&] { pressKey(emulation, Qt::Key_Return); });
+    d.step("emulation dialog closed", [] { return platform::activeDialog() == nullptr; },
+           [&p] { dropOn(mainWindowWidget(p), kSecondSong); });
+    d.step("dropped song playing", [&p] { return title(p) == "Playing:demo-ym2"; },
+           [&] { trigger(d, p, CmdAbout); });
+    d.step("About shown", [&p] { return openDialogWidget(p) != nullptr; }, [&p] {
+        EXPECT_TRUE(saveScreenshot(openDialogWidget(p), kOutDir + "/about_dialog.png"));
+        clickButton(controlWidget(openDialogWidget(p), IDOK));
+    });
+    d.step("About closed", [] { return platform::activeDialog() == nullptr; }, [&] { trigger(d, p, CmdStop); });
+    d.step("stopped", [&p] { return title(p) == "ATARI-Quibrel" && !enabled(p, CmdStop); },
+           [&] { trigger(d, p, CmdQuit); });
+}
+
+// The captured sound: first the song from its start exactly as quibrel-cli
+// renders it, then, from about where the listener was, the restarted stream
+// with the new waveform (which sounds different from the old one).
+void checkCapturedSound(const Pcm& captured) {
+    std::optional<Pcm> before = renderWithCli(QUIBREL_CLI, kSong, 60 * kSecond, "", kOutDir + "/render.raw");
+    ASSERT_TRUE(before.has_value());
+    std::optional<size_t> start = findStream(captured, *before, 0);
+    ASSERT_TRUE(start.has_value()) << "the song's start is not in the capture";
+    size_t heard = matchingLength(captured, *start, *before);
+    EXPECT_GE(heard, static_cast<size_t>(2 * kSecond));
+    ASSERT_LT(heard, before->size()) << "the setting change did not change the sound";
+
+    // The restart came after some buffers were refilled: at most one per
+    // buffer heard, and the notices of the last one or two may still wait.
+    int64_t refills = static_cast<int64_t>(heard) / kStreamBufferSamples;
+    for (int64_t k = refills; k >= std::max<int64_t>(0, refills - 3); --k) {
+        int64_t rendered = (kStreamBufferCount + k) * kStreamBufferSamples;
+        Pcm after = renderRestarted(kSong, rendered, Scie, 20 * kSecond);
+        std::optional<size_t> resumed = findStream(captured, after, *start + heard);
+        if (!resumed || *resumed > *start + heard + kSecond / 4) continue;
+        EXPECT_GE(matchingLength(captured, *resumed, after), static_cast<size_t>(2 * kSecond));
+        Pcm unchanged = renderRestarted(kSong, rendered, Square, 2 * kSecond);
+        EXPECT_NE(Pcm(after.begin(), after.begin() + 2 * kSecond), unchanged);
+        return;
+    }
+    ADD_FAILURE() << "the restarted stream is not in the capture after " << heard << " samples heard";
+}
+
+}  // namespace
+
+TEST(DesktopSession, PlaysChangesAndStopsThroughTheWidgets) {
+    std::string capture = kOutDir + "/session_capture.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+    application();
+    desktop::QtPresenter presenter;
+    SessionDriver driver;
+    planSession(driver, presenter);
+    driver.start();
+    EXPECT_EQ(runProgram(presenter), 0);
+    ASSERT_TRUE(driver.finished()) << driver.failure();
+    checkCapturedSound(readPcm16(capture));
+}
+
+// Without a sound device the program says so in a box of its own and ends
+// when the box is closed.
+TEST(DesktopSession, ReportsAMissingSoundDevice) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    application();
+    desktop::QtPresenter presenter;
+    SessionDriver driver;
+    driver.step("message box shown", [] { return openMessageBox() != nullptr; }, [] {
+        QMessageBox* box = openMessageBox();
+        EXPECT_EQ(box->text(), "WaveOut Device already in use.");
+        EXPECT_EQ(box->windowTitle(), "QUIBREL ERROR.");
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        clickButton(box->button(QMessageBox::Ok));
+    });
+    driver.start();
+    runProgram(presenter);
+    EXPECT_TRUE(driver.finished()) << driver.failure();
+}
