@@ -9,7 +9,7 @@ using namespace drumsynth;
 namespace {
 
 // A recipe whose bytes are a scaled copy of an earlier sample.
-constexpr DrumRecipe copyOf(const char* name, int length, int timerCount, int source, float scale) {
+constexpr DrumRecipe quieterCopy(const char* name, int length, int timerCount, int source, float scale) {
     return {name, length, timerCount, nullptr, 0.0f, source, scale};
 }
 
@@ -37,9 +37,9 @@ Signal rideCymbal(float rate, int length, Noise& noise) {
 // square}, count, noiseLevel, noiseTau, noiseCutoff, bandFreq, bandQ.
 const DrumRecipe kRecipes[kDrumKitSize] = {
     {"kick", 631, 96, TONE(180, 50, 0.018f, 0.05f, 2.0f, 0.15f, 0.5f, 0.003f, 2500), 1.6f, -1, 0},
-    copyOf("kick (soft)", 631, 96, 0, 0.31f),
+    quieterCopy("kick (soft)", 631, 96, 0, 0.31f),
     {"snare", 490, 64, SNARE(185, 330, 0.03f, 0.8f, 0.025f, 1.0f, 1200, 4500), 1.5f, -1, 0},
-    copyOf("snare (soft)", 490, 64, 2, 0.31f),
+    quieterCopy("snare (soft)", 490, 64, 2, 0.31f),
     {"deep kick", 699, 96, TONE(140, 42, 0.025f, 0.065f, 2.0f, 0.1f, 0.3f, 0.002f, 1500), 1.8f, -1, 0},
     {"bright snare", 505, 56, SNARE(220, 390, 0.02f, 0.6f, 0.028f, 1.2f, 2000, 5200), 1.5f, -1, 0},
     {"low tom", 727, 120, TONE(130, 82, 0.04f, 0.07f, 1.6f, 0.25f, 0.25f, 0.004f, 1500), 1.4f, -1, 0},
@@ -49,7 +49,7 @@ const DrumRecipe kRecipes[kDrumKitSize] = {
     {"high tom", 378, 100, TONE(240, 165, 0.03f, 0.035f, 1.6f, 0.25f, 0.25f, 0.003f, 2000), 1.4f, -1, 0},
     {"ride cymbal", 1527, 56, rideCymbal, 1.4f, -1, 0},
     {"closed hi-hat", 258, 48, METAL(1.5f, 0.8f, 0.6f, 6000, 0.9f, 4500, 0.004f, 0.6f, 0.012f, 0), 1.5f, -1, 0},
-    copyOf("closed hi-hat (soft)", 258, 48, 12, 0.5f),
+    quieterCopy("closed hi-hat (soft)", 258, 48, 12, 0.5f),
     {"hand clap", 451, 72, CLAP(4, 0.008f, 0.002f, 0.022f, 1200, 1.2f), 1.5f, -1, 0},
     {"splash cymbal", 1795, 44, METAL(1.8f, 0.9f, 0.8f, 5500, 0.8f, 3000, 0.01f, 0.4f, 0.07f, 0), 1.5f, -1, 0},
     {"rim shot", 271, 48,
@@ -74,11 +74,11 @@ const DrumRecipe kRecipes[kDrumKitSize] = {
      1.5f, -1, 0},
     {"short snare", 293, 64, SNARE(200, 350, 0.015f, 0.7f, 0.016f, 1.1f, 1500, 4500), 1.5f, -1, 0},
     {"electro kick", 391, 77, TONE(300, 60, 0.008f, 0.03f, 2.0f, 0.1f, 0.4f, 0.0015f, 3000), 2.0f, -1, 0},
-    copyOf("electro kick (medium)", 391, 77, 28, 0.62f),
-    copyOf("electro kick (soft)", 391, 77, 28, 0.40f),
+    quieterCopy("electro kick (medium)", 391, 77, 28, 0.62f),
+    quieterCopy("electro kick (soft)", 391, 77, 28, 0.40f),
     {"electro snare", 407, 56, SNARE(240, 480, 0.012f, 0.9f, 0.022f, 1.0f, 900, 5000), 1.5f, -1, 0},
-    copyOf("electro snare (medium)", 407, 56, 31, 0.62f),
-    copyOf("electro snare (soft)", 407, 56, 31, 0.32f),
+    quieterCopy("electro snare (medium)", 407, 56, 31, 0.62f),
+    quieterCopy("electro snare (soft)", 407, 56, 31, 0.32f),
     {"high conga", 317, 80, TONE(420, 380, 0.01f, 0.035f, 1.5f, 0.2f, 0.35f, 0.0015f, 3000), 1.4f, -1, 0},
     {"low conga", 407, 88, TONE(300, 265, 0.01f, 0.045f, 1.5f, 0.2f, 0.35f, 0.0015f, 3000), 1.4f, -1, 0},
     {"bongo", 311, 72, TONE(560, 500, 0.006f, 0.025f, 1.6f, 0.25f, 0.4f, 0.001f, 3500), 1.4f, -1, 0},

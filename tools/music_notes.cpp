@@ -8,10 +8,12 @@ int noteNumber(const std::string& name) {
     if (name == "r") return kRest;
     static const int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
     int note = kSemitone[name[0] - 'A'];
-    size_t i = 1;
-    if (name[i] == '#') note += 1, ++i;
-    else if (name[i] == 'b') note -= 1, ++i;
-    return note + 12 * (std::stoi(name.substr(i)) + 1);
+    size_t octave = 1;
+    if (name[1] == '#' || name[1] == 'b') {
+        note += name[1] == '#' ? 1 : -1;
+        octave = 2;
+    }
+    return note + 12 * (std::stoi(name.substr(octave)) + 1);
 }
 
 namespace {
