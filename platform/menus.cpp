@@ -82,3 +82,9 @@ BOOL WINAPI EnableMenuItem(HMENU menu, UINT idEnableItem, UINT enable) {
     platform::currentPresenter().menuItemChanged(menu, idEnableItem);
     return static_cast<BOOL>(previous);
 }
+
+// The menu a window was created with (its class menu), or null.
+HMENU WINAPI GetMenu(HWND window) {
+    PlatformWindow* target = platform::liveWindow(window);
+    return target != nullptr ? target->menu : nullptr;
+}

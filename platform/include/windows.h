@@ -217,6 +217,7 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 void WINAPI PostQuitMessage(int exitCode);
 
 BOOL WINAPI EnableMenuItem(HMENU menu, UINT idEnableItem, UINT enable);
+HMENU WINAPI GetMenu(HWND window);
 
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc,
                                LPARAM initParam);
