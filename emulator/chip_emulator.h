@@ -100,6 +100,7 @@ struct ChipEmulator {
     int32_t voiceBuffers[3][kWorkBufferLength] = {};
     int32_t envelopeBuffer[kWorkBufferLength] = {};
     int32_t noiseBuffer[kWorkBufferLength] = {};
+    int32_t mixBuffer[kWorkBufferLength] = {};  // the three levels summed, 0..765
 
     ChipEmulator();
 };
@@ -119,7 +120,10 @@ void setDrumWidth(ChipEmulator& chip, int bits);
 void setVoiceEnabled(ChipEmulator& chip, int voice, int on);
 
 // Sample renderer: renders chip.chunkLength samples at chip.outputCursor.
+// renderChunk mixes the three voices in one pass; renderChunkPerMode is the
+// same chunk with one loop per voice mode, the reference it must match.
 void renderChunk(ChipEmulator& chip);
+void renderChunkPerMode(ChipEmulator& chip);
 void renderVoice(ChipEmulator& chip, int voice, int32_t* buffer);
 void mixTo8Bit(ChipEmulator& chip, uint8_t* out);
 void mixTo16Bit(ChipEmulator& chip, uint8_t* out);

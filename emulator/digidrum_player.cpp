@@ -10,11 +10,13 @@ namespace {
 constexpr uint32_t kTimerCountZeroStep = 0x80000000u;
 
 void playAt8Bits(VoiceState& voice, uint32_t end, int n, int32_t* buffer) {
+    const uint8_t* bytes = voice.drumSample;
+    const uint32_t step = voice.drumStep;
     uint32_t position = voice.drumPosition;
     for (int i = 0; i < n; ++i) {
         if (position < end) {
-            buffer[i] = voice.drumSample[position >> 16];
-            position += voice.drumStep;
+            buffer[i] = bytes[position >> 16];
+            position += step;
         } else {
             buffer[i] = 0;
         }
@@ -26,11 +28,13 @@ void playAt8Bits(VoiceState& voice, uint32_t end, int n, int32_t* buffer) {
 // table whatever curve the user selected.
 void playAt4Bits(VoiceState& voice, uint32_t end, int n, int32_t* buffer) {
     const int32_t* volume = kVolumeTables[Logarithm];
+    const uint8_t* bytes = voice.drumSample;
+    const uint32_t step = voice.drumStep;
     uint32_t position = voice.drumPosition;
     for (int i = 0; i < n; ++i) {
         if (position < end) {
-            buffer[i] = volume[kDigiDrumNibbleLevel[voice.drumSample[position >> 16] >> 4]] >> 8;
-            position += voice.drumStep;
+            buffer[i] = volume[kDigiDrumNibbleLevel[bytes[position >> 16] >> 4]] >> 8;
+            position += step;
         } else {
             buffer[i] = 0;
         }

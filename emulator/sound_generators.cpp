@@ -1,0 +1,95 @@
+// The chip's generators for one chunk: the noise stream, the envelope stream
+// and a voice's tone waveform. Positions are 32-bit accumulators moved by a
+// step per sample, wrapping modulo 2^32.
+#include "emulator/sound_generators.h"
+
+namespace {
+
+// Bits 24-31 of the envelope position past phase 3.
+constexpr uint32_t kEnvelopeEnd = 0x4000000;
+
+// The table look-ups cannot be vectorised without gather instructions, so
+// these loops are unrolled instead.
+void renderNoise(ChipEmulator& chip) {
+    const uint32_t period = static_cast<uint32_t>(chip.registers.noisePeriod);
+    const uint32_t step = period == 0 ? 0 : 0x5A000u / period;
+    const int32_t* __restrict table = chip.noiseTable;
+    int32_t* __restrict buffer = chip.noiseBuffer;
+    const int n = chip.chunkLength;
+    uint32_t phase = chip.noisePhase;
+#pragma GCC unroll 4
+    for (int i = 0; i < n; ++i) {
+        buffer[i] = table[(phase >> 16) & 0x3FFF];
+        phase += step;
+    }
+    chip.noiseStep = step;
+    chip.noisePhase = phase;
+}
+
+// Phases 0 and 1 play once; past phase 3 the position falls back two phases,
+// so phases 2 and 3 alternate for as long as the shape stays.
+void renderEnvelope(ChipEmulator& chip) {
+    const RegisterBlock& regs = chip.registers;
+    const uint32_t period = static_cast<uint32_t>(regs.envelopePeriodHigh * 256 + regs.envelopePeriodLow);
+    const uint32_t step = period == 0 ? 0 : 0x5A0000u / period;
+    const int32_t* __restrict shape = &chip.envelopeTable[(regs.envelopeShape & 15) * 1024];
+    int32_t* __restrict buffer = chip.envelopeBuffer;
+    const int n = chip.chunkLength;
+    uint32_t position = chip.envelopePosition;
+#pragma GCC unroll 4
+    for (int i = 0; i < n; ++i) {
+        buffer[i] = shape[position >> 16];
+        position += step;
+        if (position >= kEnvelopeEnd) {
+            position = (position & 0xFFFFFF) | ((2 + ((position >> 24) & 1)) << 24);
+        }
+    }
+    chip.envelopeStep = step;
+    chip.envelopePosition = position;
+}
+
+}  // namespace
+
+void renderStreams(ChipEmulator& chip) {
+    // Noise is computed only when some voice has it on in the mixer.
+    if ((chip.registers.mixer & 0x38) != 0x38) {
+        renderNoise(chip);
+    }
+    renderEnvelope(chip);
+}
+
+int voiceMode(const ChipEmulator& chip, int voice) {
+    const VoiceState& state = chip.registers.voices[voice];
+    if (state.enabled == 0) {
+        return 0;
+    }
+    int mode = 0;
+    if (state.volume & 0x10) mode += 4;
+    if ((chip.registers.mixer & (1 << voice)) == 0) mode += 2;
+    if ((chip.registers.mixer & (8 << voice)) == 0) mode += 1;
+    return mode;
+}
+
+void renderToneWave(const ChipEmulator& chip, VoiceState& voice, int32_t* buffer) {
+    const uint32_t step = toneStep(voice.periodHigh * 256 + voice.periodLow);
+    const int32_t* __restrict wave = chip.waveTable;
+    int32_t* __restrict out = buffer;
+    const int n = chip.chunkLength;
+    uint32_t phase = voice.phase;
+#pragma GCC unroll 4
+    for (int i = 0; i < n; ++i) {
+        out[i] = wave[phase >> 24];
+        phase += step;
+    }
+    voice.phase = phase;
+}
+
+// The step is rounded as a float quotient, then only its low 32 bits count:
+// periods 1 to 5 give steps above 2^32 that wrap, as the chip's phase does.
+uint32_t toneStep(int period) {
+    if (period == 0) {
+        return 0;
+    }
+    const float quotient = kToneStepBase / static_cast<float>(period);
+    return static_cast<uint32_t>(static_cast<int64_t>(quotient));
+}
