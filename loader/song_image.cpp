@@ -11,13 +11,13 @@ constexpr int32_t kMagicSize = 4;
 constexpr uint8_t kMagicYm2[kMagicSize] = {'Y', 'M', '2', '!'};
 constexpr uint8_t kMagicYm3[kMagicSize] = {'Y', 'M', '3', '!'};
 
-// Stream r holds register r of every frame; frame j takes byte j of each stream.
+// Stream r holds register r of every frame; frame j takes byte j of each
+// stream. Frames are written in order, reading the 14 streams side by side.
 void interleave(const uint8_t* streams, int32_t frameCount, uint8_t* frames) {
-    for (int32_t r = 0; r < kFrameSize; ++r) {
-        const uint8_t* stream = streams + static_cast<size_t>(r) * frameCount;
-        for (int32_t j = 0; j < frameCount; ++j)
-            frames[static_cast<size_t>(j) * kFrameSize + r] = stream[j];
-    }
+    const uint8_t* stream[kFrameSize];
+    for (int32_t r = 0; r < kFrameSize; ++r) stream[r] = streams + static_cast<size_t>(r) * frameCount;
+    for (int32_t j = 0; j < frameCount; ++j, frames += kFrameSize)
+        for (int32_t r = 0; r < kFrameSize; ++r) frames[r] = stream[r][j];
 }
 
 }  // namespace
