@@ -1,0 +1,160 @@
+// Songs, temporary folders and the per-test set-up shared by the shell tests.
+#include "tests/app/shell_fixture.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "audio/live_settings.h"
+#include "audio/shell_values.h"
+#include "audio/wave_streamer.h"
+#include "emulator/chip_emulator.h"
+#include "loader/lha_writer.h"
+#include "loader/loader.h"
+#include "platform/wave_out_device.h"
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> songMember(int frames)
+{
+    uint8_t registers[14] = {0, 0, 0, 1, 0, 0, 0, 0x38, 15, 12, 10, 0, 0, 0xFF};
+    std::vector<uint8_t> member = {'Y', 'M', '3', '!'};
+    member.resize(4 + 14 * static_cast<size_t>(frames));
+    for (int frame = 0; frame < frames; ++frame) {
+        registers[0] = static_cast<uint8_t>(0x40 + frame % 128);
+        registers[2] = static_cast<uint8_t>(0x80 + frame * 3 % 100);
+        registers[4] = static_cast<uint8_t>(0x20 + frame * 5 % 90);
+        // Register-major: all frames of R0, then all frames of R1, ...
+        for (int r = 0; r < 14; ++r) {
+            member[4 + static_cast<size_t>(r) * frames + frame] = registers[r];
+        }
+    }
+    return member;
+}
+
+void writeFile(const fs::path& file, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << file;
+}
+
+std::vector<uint8_t> readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeSong(const fs::path& file, int frames)
+{
+    std::vector<uint8_t> member = songMember(frames);
+    std::vector<uint8_t> archive;
+    ASSERT_EQ(buildLhaArchive("song.bin", member.data(), static_cast<uint32_t>(member.size()), archive),
+              LhaWriteError::Ok);
+    writeFile(file, archive);
+}
+
+namespace {
+
+void putLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
+void putText(std::vector<uint8_t>& out, const char* text)
+{
+    out.insert(out.end(), text, text + std::strlen(text));
+}
+
+}  // namespace
+
+std::vector<uint8_t> referenceWav(int frames)
+{
+    const uint32_t count = static_cast<uint32_t>(frames) * kSamplesPerFrame;
+    std::vector<uint8_t> wav;
+    putText(wav, "RIFF");
+    putLittleEndian(wav, count + 36, 4);
+    putText(wav, "WAVEfmt ");
+    for (uint32_t field : {16u, 1u, 1u, 22050u, 22050u, 1u, 8u}) {
+        putLittleEndian(wav, field, field == 16u || field == 22050u ? 4 : 2);
+    }
+    putText(wav, "data");
+    putLittleEndian(wav, count, 4);
+
+    // The song is loaded first, then the emulator switched to 8 bits.
+    auto chip = std::make_unique<ChipEmulator>();
+    SongImage song;
+    std::vector<uint8_t> member = songMember(frames);
+    uint8_t* copy = new uint8_t[member.size()];
+    std::memcpy(copy, member.data(), member.size());
+    EXPECT_EQ(buildSongImage(*chip, song, copy, static_cast<int32_t>(member.size())), LoadError::Ok);
+    initialise(*chip, 8);
+    size_t header = wav.size();
+    wav.resize(header + count);
+    for (uint32_t done = 0; done < count; done += kExportChunkSamples) {
+        int chunk = static_cast<int>(std::min<uint32_t>(count - done, kExportChunkSamples));
+        render(*chip, song, wav.data() + header + done, chunk);
+    }
+    releaseSong(song);
+    return wav;
+}
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (fs::temp_directory_path() / "quibrel-app-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    EXPECT_NE(made, nullptr);
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void resetShellState()
+{
+    // A fresh process starts with a closed streamer and no notices due.
+    if (theStreamer().deviceOpen) {
+        closeDevice();
+    }
+    theStreamer() = WaveStreamer{};
+    dialogSettings = EmulationSettings{};
+    ChipEmulator& chip = theChip();
+    setWaveform(chip, Square);
+    setVolumeCurve(chip, Logarithm);
+    setDrumWidth(chip, 8);
+    for (int voice = 0; voice < 3; ++voice) {
+        setVoiceEnabled(chip, voice, 1);
+    }
+}
+
+void ShellTest::SetUp()
+{
+    resetShellState();
+    selectWaveOutDevice(&device);
+}
+
+void ShellTest::TearDown()
+{
+    resetShellState();
+    selectWaveOutDevice(nullptr);
+}
+
+int ShellTest::runProgram()
+{
+    return platform::runWinMain(presenter);
+}
+
+std::string ShellTest::song(const std::string& relativePath, int frames)
+{
+    fs::path file = folder.path() / relativePath;
+    fs::create_directories(file.parent_path());
+    writeSong(file, frames);
+    return file.string();
+}
