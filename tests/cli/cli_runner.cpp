@@ -1,0 +1,61 @@
+// Runs the built quibrel-cli in a child process and collects its exit
+// status, standard output and standard error (through temporary files).
+#include "tests/cli/cli_runner.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+int temporaryFile(std::string& path) {
+    std::string pattern = "/tmp/quibrel-cli-run-XXXXXX";
+    int fd = mkstemp(pattern.data());
+    path = pattern;
+    return fd;
+}
+
+[[noreturn]] void execCli(const std::vector<std::string>& args, int out, int err, int64_t fileSizeLimit) {
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    if (fileSizeLimit > 0) {
+        rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<char*> argv{const_cast<char*>(QUIBREL_CLI)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(QUIBREL_CLI, argv.data());
+    _exit(127);
+}
+
+}  // namespace
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+CliRun runCli(const std::vector<std::string>& args, int64_t fileSizeLimit) {
+    std::string outPath, errPath;
+    int out = temporaryFile(outPath);
+    int err = temporaryFile(errPath);
+    CliRun run;
+    pid_t child = fork();
+    if (child == 0) execCli(args, out, err, fileSizeLimit);
+    close(out);
+    close(err);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child)
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = readText(outPath);
+    run.err = readText(errPath);
+    unlink(outPath.c_str());
+    unlink(errPath.c_str());
+    return run;
+}

@@ -1,0 +1,19 @@
+// Runs the built quibrel-cli in a child process and collects its exit
+// status, standard output and standard error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CliRun {
+    int status = -1;  // exit status, or 128 + signal number
+    std::string out;
+    std::string err;
+};
+
+// fileSizeLimit > 0 sets RLIMIT_FSIZE in the child (SIGXFSZ stays default:
+// the program itself must not be killed by it).
+CliRun runCli(const std::vector<std::string>& args, int64_t fileSizeLimit = 0);
+
+std::string readText(const std::string& path);

@@ -1,0 +1,270 @@
+// quibrel-cli end to end: the built program run on the shared fixture songs
+// (when present) and on songs it packed itself, compared with the same steps
+// run in-process; exit statuses per load result, usage errors, and outputs
+// that cannot be written in full.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "audio/wav_export.h"
+#include "loader/loader.h"
+#include "tests/cli/cli_runner.h"
+#include "tests/cli/song_members.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Settings {
+    std::vector<std::string> options;
+    int waveform;
+    int volumeCurve;
+    int drumWidth;
+};
+
+const Settings kDefaults{{}, Square, Logarithm, 8};
+const Settings kSettings[] = {
+    kDefaults,
+    {{"--waveform", "sinus", "--volume-curve", "linear", "--drum-width", "4"}, Sinus, Linear, 4},
+    {{"--waveform", "inverse-scie", "--volume-curve", "logarithm2"}, InverseScie, Logarithm2, 8},
+    {{"--waveform", "triangular"}, Triangular, Logarithm, 8},
+    {{"--waveform", "scie", "--drum-width", "8"}, Scie, Logarithm, 8},
+};
+
+std::vector<std::string> joined(std::vector<std::string> head, const std::vector<std::string>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::vector<uint8_t> readBytes(const fs::path& path) {
+    std::string text = readText(path);
+    return {text.begin(), text.end()};
+}
+
+// A fresh emulator as at program start, with the settings chosen.
+std::unique_ptr<ChipEmulator> startedChip(int width, const Settings& settings) {
+    auto chip = std::make_unique<ChipEmulator>();
+    initialise(*chip, width);
+    setWaveform(*chip, settings.waveform);
+    setVolumeCurve(*chip, settings.volumeCurve);
+    setDrumWidth(*chip, settings.drumWidth);
+    return chip;
+}
+
+// What the desktop program's Wave Sample command writes.
+std::vector<uint8_t> referenceExport(const fs::path& song, const Settings& settings, const fs::path& out) {
+    auto chip = startedChip(16, settings);
+    SongImage image;
+    int outputBits = 16;
+    EXPECT_EQ(loadSong(*chip, image, song.c_str()), LoadError::Ok);
+    int64_t count = wavSampleCount(image);
+    WavStream stream;
+    EXPECT_EQ(writeWavHeader(out.c_str(), count, stream), WavError::Ok);
+    std::vector<uint8_t> buffer(kExportChunkSamples * 2);
+    EXPECT_EQ(renderSongToWav(stream, count, buffer.data(), *chip, image, outputBits), WavError::Ok);
+    releaseSong(image);
+    return readBytes(out);
+}
+
+// What playback hands the device: 8192-sample refills from the song's start.
+std::vector<uint8_t> referenceRender(const fs::path& song, const Settings& settings, int bits, size_t samples) {
+    auto chip = startedChip(bits, settings);
+    SongImage image;
+    EXPECT_EQ(loadSong(*chip, image, song.c_str()), LoadError::Ok);
+    size_t bytes = samples * bits / 8;
+    std::vector<uint8_t> out;
+    std::vector<uint8_t> buffer(kStreamBufferSamples * bits / 8);
+    while (out.size() < bytes) {
+        render(*chip, image, buffer.data(), kStreamBufferSamples);
+        out.insert(out.end(), buffer.begin(), buffer.begin() + std::min(buffer.size(), bytes - out.size()));
+    }
+    releaseSong(image);
+    return out;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    static inline fs::path dir;
+    static inline fs::path ym2Song, ym3Song;
+
+    // Two small songs that the program packs itself.
+    static void SetUpTestSuite() {
+        dir = fs::temp_directory_path() / ("quibrel-cli-test-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        ym2Song = packed("drums.bin", makeSongMember(SongFormat::Ym2, 300, 2));
+        ym3Song = packed("tones.bin", makeSongMember(SongFormat::Ym3, 310, 3));
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir); }
+
+    static fs::path packed(const std::string& name, const std::vector<uint8_t>& member) {
+        fs::path memberPath = dir / name;
+        fs::path song = dir / (name + ".ym");
+        writeBytes(memberPath, member);
+        CliRun run = runCli({"pack", memberPath, song});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return song;
+    }
+
+    static std::vector<fs::path> fixtureSongs() {
+        std::vector<fs::path> songs;
+        fs::path folder = fs::path(QUIBREL_SHARED_FIXTURES) / "songs";
+        if (fs::is_directory(folder))
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path().extension() == ".ym") songs.push_back(entry.path());
+        return songs;
+    }
+};
+
+TEST_F(CliTest, ExportWritesWhatTheWaveSampleCommandWrites) {
+    for (const Settings& settings : kSettings) {
+        for (const fs::path& song : {ym2Song, ym3Song}) {
+            SCOPED_TRACE(song.filename().string() + " " + std::to_string(settings.waveform));
+            CliRun run = runCli(joined({"export"}, joined(settings.options, {song, dir / "cli.wav"})));
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(readBytes(dir / "cli.wav"), referenceExport(song, settings, dir / "reference.wav"));
+        }
+    }
+}
+
+TEST_F(CliTest, ExportMatchesOnTheSharedFixtureSongs) {
+    std::vector<fs::path> songs = fixtureSongs();
+    if (songs.empty()) GTEST_SKIP() << "shared fixtures not present";
+    for (const fs::path& song : songs) {
+        SCOPED_TRACE(song.filename().string());
+        CliRun run = runCli({"export", song, dir / "cli.wav"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readBytes(dir / "cli.wav"), referenceExport(song, kDefaults, dir / "reference.wav"));
+    }
+}
+
+TEST_F(CliTest, RenderWritesWhatPlaybackPlaysFromTheStart) {
+    struct Case {
+        fs::path song;
+        const Settings* settings;
+        int bits;
+        std::vector<std::string> length;
+        size_t samples;
+        bool toStdout;
+    };
+    const Case cases[] = {
+        {ym2Song, &kDefaults, 16, {"--samples", "20000"}, 20000, true},
+        {ym2Song, &kSettings[1], 8, {"--seconds", "1.5"}, 33075, false},
+        {ym3Song, &kSettings[2], 16, {"--samples", "150000"}, 150000, false},  // through the song's end
+        {ym3Song, &kDefaults, 8, {"--samples", "0"}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.samples) + " samples");
+        std::string out = c.toStdout ? "-" : (dir / "render.raw").string();
+        CliRun run = runCli(joined({"render", "--bits", std::to_string(c.bits)},
+                                   joined(c.settings->options, joined(c.length, {c.song, out}))));
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::string written = c.toStdout ? run.out : readText(out);
+        std::vector<uint8_t> expected = referenceRender(c.song, *c.settings, c.bits, c.samples);
+        EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), expected);
+    }
+}
+
+TEST_F(CliTest, InfoShowsFormatFramesDurationAndLoadResult) {
+    CliRun run = runCli({"info", ym2Song});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* expected : {"YM2", "300", "0:06.00", loadErrorText(LoadError::Ok)})
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << " in\n" << run.out;
+    run = runCli({"info", ym3Song});
+    EXPECT_NE(run.out.find("YM3"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("0:06.20"), std::string::npos) << run.out;
+}
+
+TEST_F(CliTest, ASongThatFailsToLoadExitsWithItsOwnStatus) {
+    std::vector<uint8_t> song = readBytes(ym3Song);
+    std::vector<uint8_t> zeroHeader = song;
+    zeroHeader[0] = 0;
+    std::vector<uint8_t> damaged = song;
+    for (size_t i = 40; i < damaged.size(); i += 50) damaged[i] ^= 0xFF;
+    writeBytes(dir / "corrupted.ym", zeroHeader);
+    writeBytes(dir / "damaged.ym", damaged);
+    const std::pair<fs::path, LoadError> cases[] = {
+        {dir / "missing.ym", LoadError::NotFound},
+        {dir / "corrupted.ym", LoadError::Corrupted},
+        {dir / "damaged.ym", LoadError::DepackingError},
+        {packed("text.txt", std::vector<uint8_t>(500, 'x')), LoadError::BadFormat},
+        {packed("empty.bin", {}), LoadError::OutOfMemory},
+    };
+    for (const auto& [song, result] : cases) {
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"export", song, dir / "failed.wav"},
+              std::vector<std::string>{"render", "--bits", "16", "--samples", "100", song, dir / "failed.raw"},
+              std::vector<std::string>{"info", song}}) {
+            SCOPED_TRACE(command[0] + " " + song.filename().string());
+            CliRun run = runCli(command);
+            EXPECT_EQ(run.status, 10 + static_cast<int>(result));
+            EXPECT_NE(run.err.find(loadErrorText(result)), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists(dir / "failed.wav"));
+            EXPECT_FALSE(fs::exists(dir / "failed.raw"));
+        }
+    }
+}
+
+TEST_F(CliTest, WrongUsagePrintsTheUsage) {
+    const std::vector<std::string> cases[] = {
+        {},
+        {"play", "song.ym"},
+        {"export", "song.ym"},
+        {"export", "--waveform", "sawtooth", "song.ym", "out.wav"},
+        {"export", "--drum-width", "6", "song.ym", "out.wav"},
+        {"render", "--bits", "12", "--samples", "1", "song.ym", "out"},
+        {"render", "--bits", "8", "song.ym", "out"},
+        {"render", "--bits", "8", "--samples", "1", "--seconds", "1", "song.ym", "out"},
+        {"render", "--bits", "8", "--samples", "-5", "song.ym", "out"},
+        {"info"},
+        {"info", "one.ym", "two.ym"},
+        {"pack", "member.bin"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(args.empty() ? "(nothing)" : args[0] + " ... " + args.back());
+        CliRun run = runCli(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("Usage:"), std::string::npos) << run.err;
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"export", "--help"},
+                                                  {"render", "--help"}, {"info", "--help"}, {"pack", "--help"}}) {
+        CliRun run = runCli(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find("Usage:"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Exit status"), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(CliTest, OutputsThatCannotBeWrittenInFullFailAndLeaveNothing) {
+    std::mt19937 random(5);
+    std::vector<uint8_t> noise(100000);
+    for (uint8_t& byte : noise) byte = static_cast<uint8_t>(random());
+    writeBytes(dir / "big.bin", noise);  // packs to about as many bytes
+    const std::vector<std::string> commands[] = {
+        {"export", ym3Song},
+        {"render", "--bits", "16", "--samples", "50000", ym3Song},
+        {"pack", dir / "big.bin"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        CliRun full = runCli(joined(command, {"/dev/full"}));
+        EXPECT_EQ(full.status, 3) << full.err;
+        EXPECT_TRUE(fs::is_character_file("/dev/full"));
+        // A file size limit cuts the output short half-way.
+        fs::path target = dir / "limited.out";
+        CliRun limited = runCli(joined(command, {target}), 20000);
+        EXPECT_EQ(limited.status, 3) << limited.err;
+        EXPECT_FALSE(fs::exists(target));
+    }
+}
+
+}  // namespace
