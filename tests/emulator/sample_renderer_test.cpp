@@ -33,15 +33,18 @@ void setKnownSources(ChipEmulator& chip, int voice, int mode) {
     chip.registers.mixer = mixer;
 }
 
+// Both forms of the renderer, checked row by row.
 TEST(SampleRenderer, EachVoiceModeComputesItsRow) {
     const int32_t expected[8] = {0, 78, 27, 21, 161, 124, 44, 33};
-    for (int voice = 0; voice < 3; ++voice) {
-        for (int mode = 0; mode < 8; ++mode) {
-            auto chip = freshChip();
-            setKnownSources(*chip, voice, mode);
-            renderSamples(*chip, 5);
-            for (int i = 0; i < 5; ++i) {
-                EXPECT_EQ(chip->voiceBuffers[voice][i], expected[mode]) << "voice " << voice << " mode " << mode;
+    for (auto form : {renderChunk, renderChunkPerMode}) {
+        for (int voice = 0; voice < 3; ++voice) {
+            for (int mode = 0; mode < 8; ++mode) {
+                auto chip = freshChip();
+                setKnownSources(*chip, voice, mode);
+                renderSamples(*chip, 5, form);
+                for (int i = 0; i < 5; ++i) {
+                    EXPECT_EQ(chip->voiceBuffers[voice][i], expected[mode]) << "voice " << voice << " mode " << mode;
+                }
             }
         }
     }
@@ -196,6 +199,84 @@ TEST(SampleRenderer, FixedLevelsFollowTheSelectedCurve) {
         chip->registers.mixer = 0x3E;
         renderSamples(*chip, 1);
         EXPECT_EQ(chip->voiceBuffers[0][0], level) << "curve " << curve;  // W 256 leaves L
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A small fixed sequence of pseudo-random numbers for register states.
+struct Dice {
+    uint32_t state;
+    int roll(int sides) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(sides));
+    }
+};
+
+// Sets the same random registers and settings on a chip; the drum starts
+// take real bank entries so that the drums' ends fall anywhere.
+void shuffleState(ChipEmulator& chip, Dice dice) {
+    RegisterBlock& regs = chip.registers;
+    for (int v = 0; v < 3; ++v) {
+        VoiceState& voice = regs.voices[v];
+        const int period = dice.roll(4) == 0 ? dice.roll(3) : dice.roll(4096);
+        voice.periodLow = period & 0xFF;
+        voice.periodHigh = period >> 8;
+        voice.volume = dice.roll(32);
+        setVoiceEnabled(chip, v, dice.roll(5) != 0);
+        if (dice.roll(6) == 0) startDigiDrum(voice, dice.roll(kDigiDrumCount), dice.roll(256));
+    }
+    regs.noisePeriod = dice.roll(32);
+    regs.mixer = dice.roll(3) == 0 ? 0x38 | dice.roll(256) : dice.roll(256);
+    regs.envelopePeriodLow = dice.roll(256);
+    regs.envelopePeriodHigh = dice.roll(3) == 0 ? dice.roll(256) : 0;
+    regs.envelopeShape = dice.roll(16);
+    if (dice.roll(4) == 0) chip.envelopePosition = 0;
+    setWaveform(chip, dice.roll(kWaveformCount));
+    setVolumeCurve(chip, dice.roll(3));
+    setDrumWidth(chip, dice.roll(2) == 0 ? 4 : 8);
+}
+
+void expectSameChip(const ChipEmulator& a, const ChipEmulator& b, int chunk) {
+    for (int v = 0; v < 3; ++v) {
+        const VoiceState& x = a.registers.voices[v];
+        const VoiceState& y = b.registers.voices[v];
+        EXPECT_EQ(x.phase, y.phase) << "chunk " << chunk << " voice " << v;
+        EXPECT_EQ(x.drumActive, y.drumActive) << "chunk " << chunk << " voice " << v;
+        EXPECT_EQ(x.drumPosition, y.drumPosition) << "chunk " << chunk << " voice " << v;
+        for (int i = 0; i < a.chunkLength; ++i) {
+            ASSERT_EQ(a.voiceBuffers[v][i], b.voiceBuffers[v][i]) << "chunk " << chunk << " voice " << v << " sample " << i;
+        }
+    }
+    EXPECT_EQ(a.noisePhase, b.noisePhase) << "chunk " << chunk;
+    EXPECT_EQ(a.envelopePosition, b.envelopePosition) << "chunk " << chunk;
+}
+
+TEST(SampleRenderer, PlaybackFormMatchesThePerModeForm) {
+    for (int width : {8, 16}) {
+        auto fast = freshChip(width);
+        auto reference = freshChip(width);
+        Dice dice{static_cast<uint32_t>(width)};
+        for (int chunk = 0; chunk < 600; ++chunk) {
+            if (chunk % 3 == 0) {
+                const uint32_t seed = dice.state;
+                shuffleState(*fast, Dice{seed});
+                shuffleState(*reference, Dice{seed});
+                dice.roll(2);
+            }
+            const int n = 1 + dice.roll(kSamplesPerFrame);
+            std::vector<uint8_t> fastOut(2 * n), referenceOut(2 * n);
+            fast->chunkLength = reference->chunkLength = n;
+            fast->outputCursor = fastOut.data();
+            reference->outputCursor = referenceOut.data();
+            renderChunk(*fast);
+            renderChunkPerMode(*reference);
+            ASSERT_EQ(fastOut, referenceOut) << "chunk " << chunk << " width " << width;
+            EXPECT_EQ(fast->outputCursor - fastOut.data(), reference->outputCursor - referenceOut.data());
+            expectSameChip(*fast, *reference, chunk);
+        }
     }
 }
 
