@@ -28,6 +28,23 @@ void renderNoise(ChipEmulator& chip) {
 
 // Phases 0 and 1 play once; past phase 3 the position falls back two phases,
 // so phases 2 and 3 alternate for as long as the shape stays.
+inline uint32_t envelopeAfterStep(uint32_t position, uint32_t step) {
+    position += step;
+    if (position >= kEnvelopeEnd) {
+        position = (position & 0xFFFFFF) | ((2 + ((position >> 24) & 1)) << 24);
+    }
+    return position;
+}
+
+// How many steps from the position stay short of the end of phase 3, so
+// that the loop over them can leave out the test.
+inline int stepsBeforeEnd(uint32_t position, uint32_t step, int limit) {
+    if (position >= kEnvelopeEnd) return 0;
+    if (step == 0) return limit;
+    const uint32_t steps = (kEnvelopeEnd - 1 - position) / step;
+    return steps < static_cast<uint32_t>(limit) ? static_cast<int>(steps) : limit;
+}
+
 void renderEnvelope(ChipEmulator& chip) {
     const RegisterBlock& regs = chip.registers;
     const uint32_t period = static_cast<uint32_t>(regs.envelopePeriodHigh * 256 + regs.envelopePeriodLow);
@@ -36,12 +53,18 @@ void renderEnvelope(ChipEmulator& chip) {
     int32_t* __restrict buffer = chip.envelopeBuffer;
     const int n = chip.chunkLength;
     uint32_t position = chip.envelopePosition;
+    int i = 0;
+    while (i < n) {
+        const int run = i + stepsBeforeEnd(position, step, n - i);
 #pragma GCC unroll 4
-    for (int i = 0; i < n; ++i) {
-        buffer[i] = shape[position >> 16];
-        position += step;
-        if (position >= kEnvelopeEnd) {
-            position = (position & 0xFFFFFF) | ((2 + ((position >> 24) & 1)) << 24);
+        for (; i < run; ++i) {
+            buffer[i] = shape[position >> 16];
+            position += step;
+        }
+        // The sample whose step passes the end of phase 3.
+        if (i < n) {
+            buffer[i++] = shape[position >> 16];
+            position = envelopeAfterStep(position, step);
         }
     }
     chip.envelopeStep = step;
