@@ -14,11 +14,16 @@ namespace {
 constexpr int kDropPathSize = 260;
 char dropPath[kDropPathSize];
 
-// Only the first file of a drop is played; the others are ignored.
+// Only the first file of a drop is played; the others are ignored. A path
+// too long for the buffer is refused: cut, it would name another file.
 void playDroppedFile(HDROP drop)
 {
-    DragQueryFileA(drop, 0, dropPath, kDropPathSize);
-    playFile(dropPath);
+    if (DragQueryFileA(drop, 0, nullptr, 0) >= kDropPathSize) {
+        showErrorBox("The path of the dropped file is too long.");
+    } else {
+        DragQueryFileA(drop, 0, dropPath, kDropPathSize);
+        playFile(dropPath);
+    }
     DragFinish(drop);
 }
 

@@ -195,6 +195,33 @@ TEST_F(ShellTest, ADropPlaysItsFirstFileAndEnablesStop)
     EXPECT_TRUE(presenter.refusedActions().empty());
 }
 
+// A dropped path longer than the 259 characters the buffer holds is refused:
+// cut, it would name another file, here a song that exists.
+TEST_F(ShellTest, ADroppedPathTooLongForTheBufferIsRefused)
+{
+    fs::path base = folder.path() / std::string(100, 'd');
+    std::string shortPath = (base / std::string(259 - base.string().size() - 1, 's')).string();
+    ASSERT_EQ(shortPath.size(), 259u);
+    std::string longPath = shortPath + ".YM";
+    song(fs::relative(shortPath, folder.path()).string(), 100);
+    song(fs::relative(longPath, folder.path()).string(), 200);
+    std::string playing = song("PLAYING.YM");
+    presenter.dropFiles({playing});
+    presenter.dropFiles({longPath});
+    presenter.run([&] {
+        EXPECT_TRUE(theStreamer().streaming);
+        EXPECT_EQ(title(), "Playing:PLAYING");
+        EXPECT_EQ(theSong().byteSize, 400 * kFrameSize);
+    });
+    presenter.dropFiles({shortPath});
+    presenter.run([&] { EXPECT_EQ(theSong().byteSize, 100 * kFrameSize); });
+    presenter.clickMenu(CmdQuit);
+    EXPECT_EQ(runProgram(), 0);
+    ASSERT_EQ(presenter.messageBoxes().size(), 1u);
+    EXPECT_EQ(presenter.messageBoxes()[0].text, "The path of the dropped file is too long.");
+    EXPECT_EQ(presenter.messageBoxes()[0].caption, "QUIBREL-Error");
+}
+
 // Song, Replay, PlayList, an unknown number, and Stop with nothing playing:
 // nothing happens but the repaint every command asks for.
 TEST_F(ShellTest, InertCommandsChangeNothingButRepaint)
