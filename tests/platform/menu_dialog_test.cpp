@@ -173,6 +173,7 @@ TEST_F(Dialogs, ClicksMoveRadioMarksWithinTheirGroupAndFlipCheckBoxes) {
         {IdRadioD, {1, 0, 0, 1, 1}},
         {IdCheck, {1, 0, 0, 1, 0}},
         {IdCheck, {1, 0, 0, 1, 1}},
+        {IdRadioB, {0, 1, 0, 1, 1}},  // the group ends where C's begins
     };
     for (const Step& step : steps) {
         if (step.click != 0) presenter.clickControl(step.click);
@@ -193,7 +194,8 @@ TEST_F(Dialogs, ClicksMoveRadioMarksWithinTheirGroupAndFlipCheckBoxes) {
                                                             {IdRadioC, BN_CLICKED},
                                                             {IdRadioD, BN_CLICKED},
                                                             {IdCheck, BN_CLICKED},
-                                                            {IdCheck, BN_CLICKED}}));
+                                                            {IdCheck, BN_CLICKED},
+                                                            {IdRadioB, BN_CLICKED}}));
     EXPECT_EQ(presenter.refusedActions(), std::vector<std::string>{"click control -1"});
 }
 

@@ -29,10 +29,12 @@ TEST_F(WindowsMessages, PostsFromAnotherThreadArriveInOrderAndWakeTheWaitingLoop
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             for (int i = 0; i < kPerBurst; ++i) PostMessageA(window, WM_USER, burst * kPerBurst + i, 0);
         }
-        // A lost wake-up would leave the loop asleep; this would then end it.
+        // A lost wake-up would leave the loop asleep; this wakes it and tells.
         std::unique_lock<std::mutex> lock(mutex);
-        if (!finished.wait_for(lock, std::chrono::seconds(20), [&] { return loopEnded; }))
+        if (!finished.wait_for(lock, std::chrono::seconds(20), [&] { return loopEnded; })) {
             PostMessageA(window, WM_USER + 1, 0, 0);
+            platform::currentPresenter().wake();
+        }
     });
     int exitCode = runLoop();
     {
