@@ -1,5 +1,6 @@
 // Measures renderChunk throughput as a multiple of real time (22050 samples
-// a second), at 8 and 16 bits, for a busy register state and for a drum.
+// a second, counter xRealTime), at 8 and 16 bits, for a busy register state
+// and for a voice playing a drum; the per-mode form alongside for comparison.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -30,7 +31,8 @@ void setDrum(ChipEmulator& chip) {
     startDigiDrum(chip.registers.voices[2], 9, 255);
 }
 
-void renderChunks(benchmark::State& state, int width, void (*setUp)(ChipEmulator&)) {
+void renderChunks(benchmark::State& state, int width, void (*setUp)(ChipEmulator&),
+                  void (*form)(ChipEmulator&) = renderChunk) {
     auto chip = std::make_unique<ChipEmulator>();
     initialise(*chip, width);
     setUp(*chip);
@@ -41,7 +43,7 @@ void renderChunks(benchmark::State& state, int width, void (*setUp)(ChipEmulator
         if (c.drumActive != 0 && c.drumPosition > (4000u << 16)) c.drumPosition = 0;
         chip->chunkLength = kSamplesPerFrame;
         chip->outputCursor = out.data();
-        renderChunk(*chip);
+        form(*chip);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
         samples += kSamplesPerFrame;
@@ -55,10 +57,16 @@ void BM_Busy16(benchmark::State& state) { renderChunks(state, 16, setBusy); }
 void BM_Drum8(benchmark::State& state) { renderChunks(state, 8, setDrum); }
 void BM_Drum16(benchmark::State& state) { renderChunks(state, 16, setDrum); }
 
+// The reference form, one loop per voice mode, for comparison.
+void BM_Busy8PerMode(benchmark::State& state) { renderChunks(state, 8, setBusy, renderChunkPerMode); }
+void BM_Drum8PerMode(benchmark::State& state) { renderChunks(state, 8, setDrum, renderChunkPerMode); }
+
 BENCHMARK(BM_Busy8);
 BENCHMARK(BM_Busy16);
 BENCHMARK(BM_Drum8);
 BENCHMARK(BM_Drum16);
+BENCHMARK(BM_Busy8PerMode);
+BENCHMARK(BM_Drum8PerMode);
 
 }  // namespace
 
