@@ -94,20 +94,18 @@ void assignCodes(HuffmanCode& code) {
             }
 }
 
-// Builds the code for symbol frequencies; too deep a tree is rebuilt from
-// halved frequencies until every length fits in 16 bits.
+// The code for symbol frequencies; one symbol in use (or none) makes a
+// single-symbol code.
 HuffmanCode makeCode(const uint32_t* frequencies, int symbols) {
     HuffmanCode code;
     code.symbols = symbols;
-    std::vector<uint32_t> freq(frequencies, frequencies + symbols);
-    int used = static_cast<int>(std::count_if(freq.begin(), freq.end(), [](uint32_t f) { return f > 0; }));
-    if (used <= 1) {
-        auto it = std::find_if(freq.begin(), freq.end(), [](uint32_t f) { return f > 0; });
-        code.single = it == freq.end() ? 0 : static_cast<int>(it - freq.begin());
+    const uint32_t* end = frequencies + symbols;
+    if (std::count_if(frequencies, end, [](uint32_t f) { return f > 0; }) <= 1) {
+        const uint32_t* used = std::find_if(frequencies, end, [](uint32_t f) { return f > 0; });
+        code.single = used == end ? 0 : static_cast<int>(used - frequencies);
         return code;
     }
-    while (!treeDepths(freq, code.lengths))
-        for (uint32_t& f : freq) f = (f + 1) / 2;
+    lh5CodeLengths(frequencies, symbols, code.lengths);
     assignCodes(code);
     return code;
 }
@@ -330,6 +328,14 @@ void parse(MatchFinder& finder, BlockBuilder& builder) {
 }
 
 }  // namespace
+
+void lh5CodeLengths(const uint32_t* frequencies, int symbols, uint8_t* lengths) {
+    std::fill(lengths, lengths + symbols, 0);
+    std::vector<uint32_t> freq(frequencies, frequencies + symbols);
+    if (std::count_if(freq.begin(), freq.end(), [](uint32_t f) { return f > 0; }) < 2) return;
+    while (!treeDepths(freq, lengths))
+        for (uint32_t& f : freq) f = (f + 1) / 2;
+}
 
 int lh5Encode(const uint8_t* data, uint32_t size, std::vector<uint8_t>& packed) {
     packed.clear();

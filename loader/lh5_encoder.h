@@ -8,3 +8,8 @@
 // Replaces packed with the lh5 stream of data[0..size). Returns 0, or -1 when
 // memory runs out (packed is then empty). An empty input gives an empty stream.
 int lh5Encode(const uint8_t* data, uint32_t size, std::vector<uint8_t>& packed);
+
+// Huffman code lengths for symbol frequencies, none above 16 bits: a tree
+// that would be deeper is rebuilt from halved frequencies. Unused symbols
+// get 0. With fewer than two symbols in use every length is 0.
+void lh5CodeLengths(const uint32_t* frequencies, int symbols, uint8_t* lengths);

@@ -153,6 +153,30 @@ TEST_F(PackerTest, TheLevelZeroHeaderFieldsAreExact) {
     EXPECT_TRUE(archive.empty());
 }
 
+TEST(Lh5CodeLengths, AreCompleteAndNeverLongerThanSixteenBits) {
+    uint32_t fibonacci[30];
+    fibonacci[0] = fibonacci[1] = 1;
+    for (int i = 2; i < 30; ++i) fibonacci[i] = fibonacci[i - 1] + fibonacci[i - 2];
+    uint8_t lengths[30];
+    // Unlimited, these frequencies would make a 29-bit code.
+    lh5CodeLengths(fibonacci, 30, lengths);
+    uint32_t codePoints = 0;
+    for (int s = 0; s < 30; ++s) {
+        ASSERT_GE(lengths[s], 1);
+        ASSERT_LE(lengths[s], 16);
+        codePoints += 1u << (16 - lengths[s]);
+        if (s > 0) {
+            EXPECT_GE(lengths[s - 1], lengths[s]) << s;  // rarer never shorter
+        }
+    }
+    EXPECT_EQ(codePoints, 65536u);
+
+    const uint32_t small[6] = {1, 0, 1, 2, 4, 0};
+    uint8_t smallLengths[6];
+    lh5CodeLengths(small, 6, smallLengths);
+    EXPECT_EQ(std::vector<uint8_t>(smallLengths, smallLengths + 6), (std::vector<uint8_t>{3, 0, 3, 2, 1, 0}));
+}
+
 TEST_F(PackerTest, PacksTheFixtureSongsAboutAsSmallAsTheIndependentArchiver) {
     fs::path fixtures(QUIBREL_SHARED_FIXTURES);
     std::vector<fs::path> archives;
