@@ -25,8 +25,8 @@ int nodeAt(TableBuild& b, uint16_t& slot, bool inTable) {
     if (isNode) return value;
     if (b.nextNode >= kTreeSize) return -1;
     int node = b.nextNode++;
-    b.tree.left[node] = 0;
-    b.tree.right[node] = 0;
+    b.tree.treeLeft[node] = 0;
+    b.tree.treeRight[node] = 0;
     slot = static_cast<uint16_t>(node);
     return node;
 }
@@ -38,7 +38,7 @@ void placeLongCode(TableBuild& b, uint32_t code, int length, int symbol) {
     for (int bit = 15 - b.indexBits; bit >= 16 - length; --bit) {
         int node = nodeAt(b, *slot, inTable);
         if (node < 0) return;
-        slot = ((code >> bit) & 1) ? &b.tree.right[node] : &b.tree.left[node];
+        slot = ((code >> bit) & 1) ? &b.tree.treeRight[node] : &b.tree.treeLeft[node];
         inTable = false;
     }
     *slot = static_cast<uint16_t>(symbol);

@@ -23,8 +23,8 @@ inline constexpr uint16_t kEntrySymbolMask = (1 << kEntrySymbolBits) - 1;
 
 // Tree children shared by the three codes, indexed by node number.
 struct CodeTree {
-    uint16_t left[kTreeSize];
-    uint16_t right[kTreeSize];
+    uint16_t treeLeft[kTreeSize];   // child for a 0 bit
+    uint16_t treeRight[kTreeSize];  // child for a 1 bit
 };
 
 // Assigns canonical codes for lengths[0..symbolCount) into table (2^indexBits
@@ -48,7 +48,7 @@ inline int decodeSymbol(BitReader& reader, const uint16_t* table, int indexBits,
     // Long code: follow the bits after the index through the tree.
     uint64_t mask = uint64_t{1} << (63 - indexBits);
     do {
-        symbol = (reader.bits & mask) ? tree.right[symbol] : tree.left[symbol];
+        symbol = (reader.bits & mask) ? tree.treeRight[symbol] : tree.treeLeft[symbol];
         mask >>= 1;
     } while (symbol >= symbolCount);
     dropBits(reader, lengths[symbol]);
