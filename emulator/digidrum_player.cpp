@@ -9,35 +9,37 @@ namespace {
 // The read position ends up past every sample after one output sample.
 constexpr uint32_t kTimerCountZeroStep = 0x80000000u;
 
-void playAt8Bits(VoiceState& voice, uint32_t end, int n, int32_t* buffer) {
-    const uint8_t* bytes = voice.drumSample;
+// How many of the chunk's samples still read the sample: reading stops at
+// the first position at or past the end, and the position stays there.
+int samplesBeforeEnd(const VoiceState& voice, uint32_t end, int limit) {
+    if (voice.drumPosition >= end) return 0;
+    if (voice.drumStep == 0) return limit;
+    // Below 2^32: the distance is under 2^29 and the step at most 2^31.
+    const uint32_t left = (end - voice.drumPosition + voice.drumStep - 1) / voice.drumStep;
+    return left < static_cast<uint32_t>(limit) ? static_cast<int>(left) : limit;
+}
+
+void playAt8Bits(VoiceState& voice, int count, int32_t* __restrict buffer) {
+    const uint8_t* __restrict bytes = voice.drumSample;
     const uint32_t step = voice.drumStep;
     uint32_t position = voice.drumPosition;
-    for (int i = 0; i < n; ++i) {
-        if (position < end) {
-            buffer[i] = bytes[position >> 16];
-            position += step;
-        } else {
-            buffer[i] = 0;
-        }
+    for (int i = 0; i < count; ++i) {
+        buffer[i] = bytes[position >> 16];
+        position += step;
     }
     voice.drumPosition = position;
 }
 
 // Each byte's high nibble picks a chip level, heard through the Logarithm
 // table whatever curve the user selected.
-void playAt4Bits(VoiceState& voice, uint32_t end, int n, int32_t* buffer) {
+void playAt4Bits(VoiceState& voice, int count, int32_t* __restrict buffer) {
     const int32_t* volume = kVolumeTables[Logarithm];
-    const uint8_t* bytes = voice.drumSample;
+    const uint8_t* __restrict bytes = voice.drumSample;
     const uint32_t step = voice.drumStep;
     uint32_t position = voice.drumPosition;
-    for (int i = 0; i < n; ++i) {
-        if (position < end) {
-            buffer[i] = volume[kDigiDrumNibbleLevel[bytes[position >> 16] >> 4]] >> 8;
-            position += step;
-        } else {
-            buffer[i] = 0;
-        }
+    for (int i = 0; i < count; ++i) {
+        buffer[i] = volume[kDigiDrumNibbleLevel[bytes[position >> 16] >> 4]] >> 8;
+        position += step;
     }
     voice.drumPosition = position;
 }
@@ -77,12 +79,15 @@ void renderDigiDrum(const ChipEmulator& chip, VoiceState& voice, int32_t* buffer
         return;
     }
     const uint32_t end = static_cast<uint32_t>(voice.drumLength) * 65536u;
+    const int sounding = samplesBeforeEnd(voice, end, n);
     if (chip.drumWidth == 8) {
-        playAt8Bits(voice, end, n, buffer);
+        playAt8Bits(voice, sounding, buffer);
     } else {
-        playAt4Bits(voice, end, n, buffer);
+        playAt4Bits(voice, sounding, buffer);
     }
-    // The voice returns to its tone path from the next chunk on.
+    // Past its end the sample gives 0 for the rest of the chunk; the voice
+    // returns to its tone path from the next chunk on.
+    for (int i = sounding; i < n; ++i) buffer[i] = 0;
     if (voice.drumPosition >= end) {
         voice.drumActive = 0;
     }
