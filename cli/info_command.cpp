@@ -18,5 +18,9 @@ int runInfo(const InfoOptions& options) {
                 hundredths / 100, hundredths % 100);
     std::printf("result:   %s\n", loadErrorText(LoadError::Ok));
     releaseSong(theSong());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "quibrel-cli: standard output: writing failed\n");
+        return kExitOutput;
+    }
     return kExitOk;
 }

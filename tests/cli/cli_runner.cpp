@@ -41,9 +41,9 @@ std::string readText(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-CliRun runCli(const std::vector<std::string>& args, int64_t fileSizeLimit) {
+CliRun runCli(const std::vector<std::string>& args, int64_t fileSizeLimit, const std::string& stdoutPath) {
     std::string outPath, errPath;
-    int out = temporaryFile(outPath);
+    int out = stdoutPath.empty() ? temporaryFile(outPath) : open(stdoutPath.c_str(), O_WRONLY);
     int err = temporaryFile(errPath);
     CliRun run;
     pid_t child = fork();
@@ -53,9 +53,11 @@ CliRun runCli(const std::vector<std::string>& args, int64_t fileSizeLimit) {
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child)
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = readText(outPath);
+    if (stdoutPath.empty()) {
+        run.out = readText(outPath);
+        unlink(outPath.c_str());
+    }
     run.err = readText(errPath);
-    unlink(outPath.c_str());
     unlink(errPath.c_str());
     return run;
 }

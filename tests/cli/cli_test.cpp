@@ -254,6 +254,12 @@ TEST_F(CliTest, OutputsThatCannotBeWrittenInFullFailAndLeaveNothing) {
         {"render", "--bits", "16", "--samples", "50000", ym3Song},
         {"pack", dir / "big.bin"},
     };
+    // Standard output on a full device.
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"info", ym3Song},
+                                                    {"render", "--bits", "8", "--samples", "50000", ym3Song, "-"}}) {
+        CliRun run = runCli(command, 0, "/dev/full");
+        EXPECT_EQ(run.status, 3) << command[0] << ": " << run.err;
+    }
     for (const std::vector<std::string>& command : commands) {
         SCOPED_TRACE(command[0]);
         CliRun full = runCli(joined(command, {"/dev/full"}));
