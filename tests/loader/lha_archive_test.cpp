@@ -157,6 +157,11 @@ TEST(LoadSong, LoadsAndAFailedLoadLeavesNoSong) {
     EXPECT_EQ(song.byteSize, 42);
     EXPECT_EQ(song.format, SongFormat::Ym3);
     EXPECT_EQ(chip->songPosition, 0);
+    // The same file again gives the same song.
+    Bytes first(song.frames, song.frames + song.byteSize);
+    ASSERT_EQ(loadSong(*chip, song, good.c_str()), LoadError::Ok);
+    EXPECT_EQ(Bytes(song.frames, song.frames + song.byteSize), first);
+    EXPECT_EQ(song.format, SongFormat::Ym3);
 
     struct Case {
         std::string path;
