@@ -59,7 +59,6 @@ typedef HWAVEOUT* LPHWAVEOUT;
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
 #define MAKEINTRESOURCEA(i) ((LPSTR)((UINT_PTR)((WORD)(i))))
 #define IS_INTRESOURCE(r) ((((UINT_PTR)(r)) >> 16) == 0)
-#define MAKEINTRESOURCE MAKEINTRESOURCEA
 
 struct POINT {
     LONG x;
@@ -149,8 +148,6 @@ struct WNDCLASSA {
 #define MF_GRAYED 0x0001
 #define MF_DISABLED 0x0002
 #define MF_CHECKED 0x0008
-#define MF_POPUP 0x0010
-#define MF_SEPARATOR 0x0800
 
 // Dialog template styles.
 #define DS_SETFONT 0x0040L
@@ -195,7 +192,6 @@ struct WNDCLASSA {
 #define MB_ICONEXCLAMATION 0x00000030L
 #define MB_ICONWARNING MB_ICONEXCLAMATION
 #define MB_ICONINFORMATION 0x00000040L
-#define MB_ICONASTERISK MB_ICONINFORMATION
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass);
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
