@@ -82,7 +82,7 @@ void convert8Bit(const ChipEmulator& chip, uint8_t* __restrict out) {
     const int32_t* __restrict sums = chip.mixBuffer;
     const uint8_t* __restrict table = chip.conversionTable.as8;
     const int n = chip.chunkLength;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int i = 0; i < n; ++i) {
         out[i] = table[sums[i]];
     }
@@ -92,7 +92,7 @@ void convert16Bit(const ChipEmulator& chip, uint8_t* __restrict out) {
     const int32_t* __restrict sums = chip.mixBuffer;
     const int16_t* __restrict table = chip.conversionTable.as16;
     const int n = chip.chunkLength;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int i = 0; i < n; ++i) {
         storeLittleEndian(out + 2 * i, table[sums[i]]);
     }

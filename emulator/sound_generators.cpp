@@ -17,7 +17,7 @@ void renderNoise(ChipEmulator& chip) {
     int32_t* __restrict buffer = chip.noiseBuffer;
     const int n = chip.chunkLength;
     uint32_t phase = chip.noisePhase;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int i = 0; i < n; ++i) {
         buffer[i] = table[(phase >> 16) & 0x3FFF];
         phase += step;
@@ -56,7 +56,7 @@ void renderEnvelope(ChipEmulator& chip) {
     int i = 0;
     while (i < n) {
         const int run = i + stepsBeforeEnd(position, step, n - i);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (; i < run; ++i) {
             buffer[i] = shape[position >> 16];
             position += step;
@@ -99,7 +99,7 @@ void renderToneWave(const ChipEmulator& chip, VoiceState& voice, int32_t* buffer
     int32_t* __restrict out = buffer;
     const int n = chip.chunkLength;
     uint32_t phase = voice.phase;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int i = 0; i < n; ++i) {
         out[i] = wave[phase >> 24];
         phase += step;
