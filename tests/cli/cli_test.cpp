@@ -76,26 +76,48 @@ std::vector<uint8_t> referenceExport(const fs::path& song, const Settings& setti
     return readBytes(out);
 }
 
-// What playback hands the device: 8192-sample refills from the song's start.
-std::vector<uint8_t> referenceRender(const fs::path& song, const Settings& settings, int bits, size_t samples) {
+// What playback hands the device: refills of 8192 samples (callSize) from
+// the song's start.
+std::vector<uint8_t> referenceRender(const fs::path& song, const Settings& settings, int bits, size_t samples,
+                                     int callSize = kStreamBufferSamples) {
     auto chip = startedChip(bits, settings);
     SongImage image;
     EXPECT_EQ(loadSong(*chip, image, song.c_str()), LoadError::Ok);
     size_t bytes = samples * bits / 8;
     std::vector<uint8_t> out;
-    std::vector<uint8_t> buffer(kStreamBufferSamples * bits / 8);
+    std::vector<uint8_t> buffer(static_cast<size_t>(callSize) * bits / 8);
     while (out.size() < bytes) {
-        render(*chip, image, buffer.data(), kStreamBufferSamples);
+        render(*chip, image, buffer.data(), callSize);
         out.insert(out.end(), buffer.begin(), buffer.begin() + std::min(buffer.size(), bytes - out.size()));
     }
     releaseSong(image);
     return out;
 }
 
+// A YM2 song whose frame 17 starts a 4-sample DigiDrum on voice C (sample
+// 21, timer count 1) in the frame period that the first 8192-sample refill
+// ends in, with the envelope held at 255 (period 0) and voice C following
+// it. The rest of the chunk in which the drum ends is 0; the next chunk gives
+// the envelope level. A refill boundary inside that frame period starts a
+// chunk, so the size of the render calls shows in the output.
+std::vector<uint8_t> drumAtRefillBoundary() {
+    const int frames = 40;
+    std::vector<uint8_t> member = {'Y', 'M', '2', '!'};
+    for (int reg = 0; reg < kFrameSize; ++reg)
+        for (int f = 0; f < frames; ++f) {
+            uint8_t value = reg == 7 ? 0x3F : reg == 13 ? 0xFF : 0;
+            if (f == 17 && reg == 10) value = 0x80 | 21;
+            if (f == 17 && reg == 12) value = 1;
+            if (f == 17 && reg == 13) value = 0;
+            member.push_back(value);
+        }
+    return member;
+}
+
 class CliTest : public ::testing::Test {
 protected:
     static inline fs::path dir;
-    static inline fs::path ym2Song, ym3Song;
+    static inline fs::path ym2Song, ym3Song, boundarySong;
 
     // Two small songs that the program packs itself.
     static void SetUpTestSuite() {
@@ -103,6 +125,7 @@ protected:
         fs::create_directories(dir);
         ym2Song = packed("drums.bin", makeSongMember(SongFormat::Ym2, 300, 2));
         ym3Song = packed("tones.bin", makeSongMember(SongFormat::Ym3, 310, 3));
+        boundarySong = packed("boundary.bin", drumAtRefillBoundary());
     }
     static void TearDownTestSuite() { fs::remove_all(dir); }
 
@@ -161,7 +184,11 @@ TEST_F(CliTest, RenderWritesWhatPlaybackPlaysFromTheStart) {
         {ym2Song, &kSettings[1], 8, {"--seconds", "1.5"}, 33075, false},
         {ym3Song, &kSettings[2], 16, {"--samples", "150000"}, 150000, false},  // through the song's end
         {ym3Song, &kDefaults, 8, {"--samples", "0"}, 0, true},
+        {boundarySong, &kDefaults, 16, {"--samples", "9000"}, 9000, true},
     };
+    // The boundary song renders differently in one call: it tells the call
+    // sizes apart.
+    ASSERT_NE(referenceRender(boundarySong, kDefaults, 16, 9000), referenceRender(boundarySong, kDefaults, 16, 9000, 9000));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.samples) + " samples");
         std::string out = c.toStdout ? "-" : (dir / "render.raw").string();
