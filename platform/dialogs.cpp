@@ -43,10 +43,11 @@ bool isCheckable(const ControlResource& control) {
     return kind == ControlKind::CheckBox || kind == ControlKind::RadioButton;
 }
 
-HWND createDialog(const DialogResource& resource, DLGPROC procedure) {
+HWND createDialog(const DialogResource& resource, HWND owner, DLGPROC procedure) {
     auto dialog = std::make_unique<PlatformWindow>();
     dialog->dialogProc = procedure;
     dialog->dialogTemplate = &resource;
+    dialog->owner = owner;
     dialog->title = resource.caption != nullptr ? resource.caption : "";
     dialog->style = resource.style;
     dialog->visible = true;
@@ -76,10 +77,10 @@ void runDialog(HWND handle, PlatformWindow& dialog, LPARAM initParam) {
 
 }  // namespace platform
 
-INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND, DLGPROC dialogProc, LPARAM initParam) {
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam) {
     const platform::DialogResource* resource = platform::findDialogResource(templateName);
     if (resource == nullptr || dialogProc == nullptr) return -1;
-    HWND handle = platform::createDialog(*resource, dialogProc);
+    HWND handle = platform::createDialog(*resource, owner, dialogProc);
     PlatformWindow& dialog = *platform::liveWindow(handle);
     platform::runDialog(handle, dialog, initParam);
     INT_PTR result = dialog.ended ? dialog.result : 0;

@@ -30,6 +30,7 @@ struct PlatformWindow {
     WNDPROC windowProc = nullptr;
     DLGPROC dialogProc = nullptr;  // set for dialogs, which have no class
     std::string title;
+    HWND owner = nullptr;
     DWORD style = 0;
     bool visible = false;
     bool acceptsFiles = false;

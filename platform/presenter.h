@@ -121,6 +121,7 @@ struct WindowView {
     bool lastInvalidateErase;
     int width = 0;   // outer size as created, in pixels
     int height = 0;
+    HWND owner = nullptr;  // a dialog's owner, a window's parent
 };
 
 struct MenuItemView {

@@ -18,7 +18,8 @@ WindowView windowView(HWND window) {
     return WindowView{target->className,     target->title,          target->style,
                       target->visible,       target->acceptsFiles,   target->dialogTemplate != nullptr,
                       target->menu,          target->invalidations,  target->lastInvalidateWhole,
-                      target->lastInvalidateErase, target->width,       target->height};
+                      target->lastInvalidateErase, target->width,       target->height,
+                      target->owner};
 }
 
 const DialogResource* dialogTemplate(HWND dialog) {

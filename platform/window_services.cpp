@@ -57,13 +57,14 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
 }
 
 HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int, int, int width,
-                            int height, HWND, HMENU menu, HINSTANCE, LPVOID) {
+                            int height, HWND parent, HMENU menu, HINSTANCE, LPVOID) {
     platform::WindowClass* windowClass = findClass(className);
     if (windowClass == nullptr) return nullptr;
     auto window = std::make_unique<PlatformWindow>();
     window->className = windowClass->name;
     window->windowProc = windowClass->procedure;
     window->title = windowName != nullptr ? windowName : "";
+    window->owner = parent;
     window->style = style;
     window->width = width;
     window->height = height;

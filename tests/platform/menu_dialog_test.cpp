@@ -123,10 +123,11 @@ TEST_F(Dialogs, TheDialogIsBuiltFromItsTemplateAndEndsWithTheEndDialogResult) {
         return message == WM_INITDIALOG;
     };
     HWND seen = nullptr;
-    presenter.run([&] {
+    presenter.run([&, window = window] {
         seen = platform::activeDialog();
         ASSERT_NE(seen, nullptr);
         EXPECT_EQ(platform::windowView(seen).title, "First");
+        EXPECT_EQ(platform::windowView(seen).owner, window);
         std::vector<platform::ControlView> controls = platform::dialogControls(seen);
         using K = platform::ControlKind;
         const std::vector<K> kinds = {K::DefaultPushButton, K::PushButton, K::GroupBox, K::RadioButton,
