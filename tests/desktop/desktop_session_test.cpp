@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -36,18 +37,23 @@ const std::string kOutDir = QUIBREL_DESKTOP_TEST_OUT;
 constexpr int64_t kSecond = kSampleRate;
 
 // One Qt application for the whole test program, on the offscreen platform
-// unless the environment names another.
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "desktop_session_test";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app;
-    if (!app) {
+// unless the environment names another; it goes before static destruction.
+class QtEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app = std::make_unique<QApplication>(argc, argv);
+        app_ = std::make_unique<QApplication>(argc_, argv_);
     }
-    return *app;
-}
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[24] = "desktop_session_test";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+
+testing::Environment* const qtEnvironment = testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // Runs the program's WinMain with the Qt presenter and the SDL device.
 int runProgram(desktop::QtPresenter& presenter) {
@@ -212,7 +218,10 @@ void checkCapturedSound(const Pcm& captured) {
         int64_t rendered = (kStreamBufferCount + k) * kStreamBufferSamples;
         Pcm after = renderRestarted(kSong, rendered, Scie, 20 * kSecond);
         std::optional<size_t> resumed = findStream(captured, after, *start + heard);
-        if (!resumed || *resumed > *start + heard + kSecond / 4) continue;
+        if (!resumed) continue;
+        // Between the two streams the device played only its own silence.
+        auto gap = captured.begin() + static_cast<ptrdiff_t>(*start + heard);
+        EXPECT_TRUE(std::all_of(gap, captured.begin() + static_cast<ptrdiff_t>(*resumed), [](int16_t s) { return s == 0; }));
         EXPECT_GE(matchingLength(captured, *resumed, after), static_cast<size_t>(2 * kSecond));
         Pcm unchanged = renderRestarted(kSong, rendered, Square, 2 * kSecond);
         EXPECT_NE(Pcm(after.begin(), after.begin() + 2 * kSecond), unchanged);
@@ -227,7 +236,6 @@ TEST(DesktopSession, PlaysChangesAndStopsThroughTheWidgets) {
     std::string capture = kOutDir + "/session_capture.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
-    application();
     desktop::QtPresenter presenter;
     SessionDriver driver;
     planSession(driver, presenter);
@@ -241,7 +249,6 @@ TEST(DesktopSession, PlaysChangesAndStopsThroughTheWidgets) {
 // when the box is closed.
 TEST(DesktopSession, ReportsAMissingSoundDevice) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    application();
     desktop::QtPresenter presenter;
     SessionDriver driver;
     driver.step("message box shown", [] { return openMessageBox() != nullptr; }, [] {

@@ -33,8 +33,8 @@ void SessionDriver::tick() {
     Step current = steps_.front();
     if (current.ready()) {
         steps_.pop_front();
-        since_ = Clock::now();
         current.act();
+        since_ = Clock::now();
     } else if (Clock::now() - since_ > current.timeout) {
         fail("timed out waiting: " + current.name);
     }
