@@ -129,7 +129,10 @@ TEST_F(ShellTest, EnterAndCloseEndBothDialogsEscapeDoesNot)
         for (bool byEnter : {true, false}) {
             presenter.clickMenu(command);
             presenter.pressEscape();
-            presenter.run([&] { afterEscape.push_back(platform::activeModalKind()); });
+            presenter.run([&] {
+                afterEscape.push_back(platform::activeModalKind());
+                EXPECT_EQ(platform::windowView(platform::activeDialog()).owner, mainWindow);
+            });
             if (byEnter) {
                 presenter.pressEnter();
             } else {

@@ -78,6 +78,9 @@ TEST_F(ShellTest, MainWindowAsCreated)
         EXPECT_EQ(view.className, "Quibrel");
         EXPECT_EQ(view.title, "ATARI Quibrel");
         EXPECT_EQ(view.style, static_cast<DWORD>(WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX));
+        EXPECT_EQ(view.width, 256);
+        EXPECT_EQ(view.height, 48);
+        EXPECT_EQ(view.owner, nullptr);
         EXPECT_TRUE(view.visible);
         EXPECT_TRUE(view.acceptsFiles);
         EXPECT_NE(view.menu, nullptr);
