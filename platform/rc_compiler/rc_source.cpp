@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <strings.h>
@@ -58,6 +59,34 @@ bool isScriptExtension(const std::string& path) {
 
 bool isIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Decodes the escape after a backslash at pos: \n \t \r \a \\ \" and octal
+// or hex codes; an unknown escape keeps its backslash.
+void appendEscape(const std::string& text, size_t& pos, std::string& out) {
+    auto digitsWhile = [&](int base, int maxDigits, auto isDigit) {
+        int value = 0;
+        for (int i = 0; i < maxDigits && pos < text.size() && isDigit(text[pos]); ++i)
+            value = value * base + std::stoi(std::string(1, text[pos++]), nullptr, base);
+        out += static_cast<char>(value);
+    };
+    auto isOctal = [](char c) { return c >= '0' && c <= '7'; };
+    auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    static const char kNames[] = "ntra\\\"";
+    static const char kDecoded[] = "\n\t\r\a\\\"";
+    char e = text[pos];
+    const char* simple = std::strchr(kNames, e);
+    if (e != '\0' && simple != nullptr) {
+        out += kDecoded[simple - kNames];
+        ++pos;
+    } else if (isOctal(e)) {
+        digitsWhile(8, 3, isOctal);
+    } else if (e == 'x' && pos + 1 < text.size() && isHex(text[pos + 1])) {
+        ++pos;
+        digitsWhile(16, 2, isHex);
+    } else {
+        out += '\\';
+    }
+}
 
 }  // namespace
 
@@ -242,30 +271,7 @@ void Source::lexString(File& file, Token& token) {
             token.text += c;
             continue;
         }
-        char e = text[file.pos++];
-        switch (e) {
-        case 'n': token.text += '\n'; break;
-        case 't': token.text += '\t'; break;
-        case 'r': token.text += '\r'; break;
-        case 'a': token.text += '\a'; break;
-        case '\\': token.text += '\\'; break;
-        case '"': token.text += '"'; break;
-        default:
-            if (e >= '0' && e <= '7') {
-                int value = e - '0';
-                for (int i = 0; i < 2 && file.pos < text.size() && text[file.pos] >= '0' && text[file.pos] <= '7'; ++i)
-                    value = value * 8 + (text[file.pos++] - '0');
-                token.text += static_cast<char>(value);
-            } else if (e == 'x' && file.pos < text.size() && std::isxdigit(static_cast<unsigned char>(text[file.pos]))) {
-                int value = 0;
-                for (int i = 0; i < 2 && file.pos < text.size() && std::isxdigit(static_cast<unsigned char>(text[file.pos])); ++i)
-                    value = value * 16 + std::stoi(std::string(1, text[file.pos++]), nullptr, 16);
-                token.text += static_cast<char>(value);
-            } else {
-                token.text += '\\';
-                token.text += e;
-            }
-        }
+        appendEscape(text, file.pos, token.text);
     }
 }
 

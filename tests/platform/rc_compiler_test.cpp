@@ -123,13 +123,14 @@ TEST(ResourceCompiler, PreprocessorConditionsAndExpressions) {
         "#define PICK 1\n#elif 1\n#define PICK 2\n#else\n#define PICK 3\n#endif\n"
         "#ifndef PICK\n#error not reached\n#endif\n"
         "#define GONE 1\n#undef GONE\n#ifdef GONE\n#error undefined above\n#endif\n"
-        "M MENU { MENUITEM \"a\", PICK MENUITEM \"b\", TWICE | 1 + 2, GRAYED, CHECKED }\n"
+        "M MENU { MENUITEM \"e\\x41\\101\\q\"\"\", PICK MENUITEM \"b\", TWICE | 1 + 2, GRAYED, CHECKED }\n"
         "D DIALOG -1, (2 << 3), 7 % 4, ~0 & 5 BEGIN LTEXT \"t\", IDC_STATIC, 0, 0, 1, 1, NOT WS_GROUP | SS_RIGHT END\n";
     std::string error;
     rc::Script script = compile(text, error);
     ASSERT_EQ(error, "");
     ASSERT_EQ(script.menus.size(), 1u);
     ASSERT_EQ(script.menus[0].entries.size(), 2u);
+    EXPECT_EQ(script.menus[0].entries[0].text, "eAA\\q\"");  // hex, octal, unknown escape, ""
     EXPECT_EQ(script.menus[0].entries[0].id, 1);
     EXPECT_EQ(script.menus[0].entries[1].id, 35);
     EXPECT_EQ(script.menus[0].entries[1].flags, unsigned(MF_GRAYED | MF_CHECKED));
