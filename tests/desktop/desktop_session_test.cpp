@@ -15,7 +15,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "app/resource.h"
@@ -102,17 +105,26 @@ void checkMainWindow(const desktop::QtPresenter& presenter) {
     EXPECT_EQ(menuAction(presenter, CmdPlay)->text(), "&Play");
 }
 
-// The song file dialog: its title and the filter as the program words it.
-void answerSongDialog(QFileDialog* dialog, const std::string& song) {
-    EXPECT_EQ(dialog->windowTitle(), "Select an YM-File");
+// A file dialog as the program words it (title, first filter), answered by
+// typing the path into its name field and pressing Enter.
+void answerFileDialog(QFileDialog* dialog, const char* title, const char* filter, const std::string& path) {
+    EXPECT_EQ(dialog->windowTitle(), title);
     auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
     ASSERT_NE(types, nullptr);
-    EXPECT_EQ(types->itemText(0), "YM SoundChip (*.YM)");
+    EXPECT_EQ(types->itemText(0), filter);
     EXPECT_EQ(types->itemText(1), "All files (*.*)");
     auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(name, nullptr);
-    name->setText(QString::fromStdString(song));
+    name->setText(QString::fromStdString(path));
     QTest::keyClick(name, Qt::Key_Return);
+}
+
+void answerSongDialog(const std::string& song) {
+    answerFileDialog(openFileDialog(), "Select an YM-File", "YM SoundChip (*.YM)", song);
+}
+
+bool fileDialogTitled(const char* title) {
+    return openFileDialog() != nullptr && openFileDialog()->windowTitle() == title;
 }
 
 bool inside(QWidget* outer, QWidget* inner) {
@@ -160,7 +172,7 @@ void planSession(SessionDriver& d, desktop::QtPresenter& p) {
     d.step("main window shown", [&p] { return mainWindowWidget(p) && mainWindowWidget(p)->isVisible(); },
            [&] { checkMainWindow(p); trigger(d, p, CmdPlay); });
     d.step("song dialog open", [] { return openFileDialog() != nullptr; },
-           [] { answerSongDialog(openFileDialog(), kSong); });
+           [] { answerSongDialog(kSong); });
     d.step("song playing", [&p] { return title(p) == "Playing:demo-ym3"; },
            [&p] { EXPECT_TRUE(enabled(p, CmdStop)); });
     d.pause("first stretch of playback", 2500ms);
@@ -196,7 +208,31 @@ void planSession(SessionDriver& d, desktop::QtPresenter& p) {
     });
     d.step("About closed", [] { return platform::activeDialog() == nullptr; }, [&] { trigger(d, p, CmdStop); });
     d.step("stopped", [&p] { return title(p) == "ATARI-Quibrel" && !enabled(p, CmdStop); },
+           [&] { trigger(d, p, CmdWaveSample); });
+    d.step("export: song asked", [] { return fileDialogTitled("Select an YM-File"); },
+           [] { answerSongDialog(kSong); });
+    // A new file named without its extension: the dialog adds ".wav".
+    d.step("export: target asked", [] { return fileDialogTitled("Select WAVE to generate:"); }, [] {
+        answerFileDialog(openFileDialog(), "Select WAVE to generate:", "Wave-Sample (*.WAV)", kOutDir + "/exported");
+    });
+    d.step("exported", [&p] { return platform::activeModalKind() == platform::ModalKind::None && title(p) == "ATARI-Quibrel"; },
            [&] { trigger(d, p, CmdQuit); });
+}
+
+std::vector<char> fileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The Wave Sample command wrote what quibrel-cli exports with the waveform
+// chosen in the emulation dialog.
+void checkExportedFile() {
+    std::string expected = kOutDir + "/expected_export.wav";
+    std::string command = std::string("'") + QUIBREL_CLI + "' export --waveform scie '" + kSong + "' '" + expected + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<char> written = fileBytes(kOutDir + "/exported.wav");
+    EXPECT_GT(written.size(), 44u);
+    EXPECT_TRUE(written == fileBytes(expected)) << "exported.wav differs from quibrel-cli's export";
 }
 
 // The captured sound: first the song from its start exactly as quibrel-cli
@@ -234,6 +270,7 @@ void checkCapturedSound(const Pcm& captured) {
 
 TEST(DesktopSession, PlaysChangesAndStopsThroughTheWidgets) {
     std::string capture = kOutDir + "/session_capture.raw";
+    std::remove((kOutDir + "/exported.wav").c_str());
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
     desktop::QtPresenter presenter;
@@ -243,6 +280,7 @@ TEST(DesktopSession, PlaysChangesAndStopsThroughTheWidgets) {
     EXPECT_EQ(runProgram(presenter), 0);
     ASSERT_TRUE(driver.finished()) << driver.failure();
     checkCapturedSound(readPcm16(capture));
+    checkExportedFile();
 }
 
 // Without a sound device the program says so in a box of its own and ends
