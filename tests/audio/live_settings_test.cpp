@@ -105,6 +105,20 @@ TEST(LiveSettings, TwoVoiceTogglesRestartTwiceAndRestoreTheVoice) {
     harness.expectQueueInvariants();
 }
 
+// A voice number outside A to C is ignored rather than written past the
+// three flags; nothing restarts.
+TEST(LiveSettings, VoiceOutsideTheThreeIsIgnored) {
+    StreamHarness harness(16, 400);
+    startStreaming();
+    size_t events = harness.device.events.size();
+    for (int voice : {-1, 3, 100}) toggleVoice(voice);
+    EXPECT_EQ(harness.device.events.size(), events);
+    for (int v = 0; v < 3; ++v) {
+        EXPECT_EQ(dialogSettings.voiceEnabled[v], 1);
+        EXPECT_EQ(theChip().registers.voices[v].enabled, 1);
+    }
+}
+
 // Each change while stopped is applied and recorded, and starts nothing.
 TEST(LiveSettings, ChangeAfterStopStartsNothing) {
     StreamHarness harness(16, 400);
