@@ -168,47 +168,49 @@ void dropOn(QWidget* window, const std::string& path) {
 }
 
 void planSession(SessionDriver& d, desktop::QtPresenter& p) {
-    QWidget* emulation = nullptr;
+    // The emulation dialog, shared by the steps that use it.
+    auto emulation = std::make_shared<QWidget*>(nullptr);
     d.step("main window shown", [&p] { return mainWindowWidget(p) && mainWindowWidget(p)->isVisible(); },
-           [&] { checkMainWindow(p); trigger(d, p, CmdPlay); });
+           [&d, &p] { checkMainWindow(p); trigger(d, p, CmdPlay); });
     d.step("song dialog open", [] { return openFileDialog() != nullptr; },
            [] { answerSongDialog(kSong); });
     d.step("song playing", [&p] { return title(p) == "Playing:demo-ym3"; },
            [&p] { EXPECT_TRUE(enabled(p, CmdStop)); });
     d.pause("first stretch of playback", 2500ms);
-    d.step("main window captured", [] { return true; }, [&] {
+    d.step("main window captured", [] { return true; }, [&d, &p] {
         EXPECT_TRUE(saveScreenshot(mainWindowWidget(p), kOutDir + "/main_window_playing.png"));
         trigger(d, p, CmdEmulation);
     });
-    d.step("emulation dialog shown", [&p] { return openDialogWidget(p) != nullptr; }, [&] {
-        emulation = openDialogWidget(p);
-        checkEmulationDialog(emulation);
-        EXPECT_TRUE(saveScreenshot(emulation, kOutDir + "/emulation_dialog.png"));
-        pressKey(emulation, Qt::Key_Escape);
+    d.step("emulation dialog shown", [&p] { return openDialogWidget(p) != nullptr; }, [&p, emulation] {
+        QWidget* dialog = *emulation = openDialogWidget(p);
+        checkEmulationDialog(dialog);
+        EXPECT_TRUE(saveScreenshot(dialog, kOutDir + "/emulation_dialog.png"));
+        pressKey(dialog, Qt::Key_Escape);
     });
     d.pause("Escape handled", 300ms);
-    d.step("Escape left the dialog open", [] { return true; }, [&] {
-        EXPECT_EQ(openDialogWidget(p), emulation);
+    d.step("Escape left the dialog open", [] { return true; }, [&d, &p, emulation] {
+        QWidget* dialog = *emulation;
+        EXPECT_EQ(openDialogWidget(p), dialog);
         if (openDialogWidget(p) == nullptr) return d.fail("Escape closed the emulation dialog");
-        clickButton(controlWidget(emulation, CtrlScie));
-        EXPECT_TRUE(isChecked(emulation, CtrlScie));
-        EXPECT_FALSE(isChecked(emulation, CtrlSquare));
+        clickButton(controlWidget(dialog, CtrlScie));
+        EXPECT_TRUE(isChecked(dialog, CtrlScie));
+        EXPECT_FALSE(isChecked(dialog, CtrlSquare));
         EXPECT_EQ(title(p), "ATARI-Quibrel");
         EXPECT_TRUE(enabled(p, CmdStop));
     });
     d.pause("second stretch of playback", 2500ms);
-    d.step("Enter pressed", [] { return true; }, [&] { pressKey(emulation, Qt::Key_Return); });
+    d.step("Enter pressed", [] { return true; }, [emulation] { pressKey(*emulation, Qt::Key_Return); });
     d.step("emulation dialog closed", [] { return platform::activeDialog() == nullptr; },
            [&p] { dropOn(mainWindowWidget(p), kSecondSong); });
     d.step("dropped song playing", [&p] { return title(p) == "Playing:demo-ym2"; },
-           [&] { trigger(d, p, CmdAbout); });
+           [&d, &p] { trigger(d, p, CmdAbout); });
     d.step("About shown", [&p] { return openDialogWidget(p) != nullptr; }, [&p] {
         EXPECT_TRUE(saveScreenshot(openDialogWidget(p), kOutDir + "/about_dialog.png"));
         clickButton(controlWidget(openDialogWidget(p), IDOK));
     });
-    d.step("About closed", [] { return platform::activeDialog() == nullptr; }, [&] { trigger(d, p, CmdStop); });
+    d.step("About closed", [] { return platform::activeDialog() == nullptr; }, [&d, &p] { trigger(d, p, CmdStop); });
     d.step("stopped", [&p] { return title(p) == "ATARI-Quibrel" && !enabled(p, CmdStop); },
-           [&] { trigger(d, p, CmdWaveSample); });
+           [&d, &p] { trigger(d, p, CmdWaveSample); });
     d.step("export: song asked", [] { return fileDialogTitled("Select an YM-File"); },
            [] { answerSongDialog(kSong); });
     // A new file named without its extension: the dialog adds ".wav".
@@ -216,7 +218,7 @@ void planSession(SessionDriver& d, desktop::QtPresenter& p) {
         answerFileDialog(openFileDialog(), "Select WAVE to generate:", "Wave-Sample (*.WAV)", kOutDir + "/exported");
     });
     d.step("exported", [&p] { return platform::activeModalKind() == platform::ModalKind::None && title(p) == "ATARI-Quibrel"; },
-           [&] { trigger(d, p, CmdQuit); });
+           [&d, &p] { trigger(d, p, CmdQuit); });
 }
 
 std::vector<char> fileBytes(const std::string& path) {
