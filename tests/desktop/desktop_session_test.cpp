@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "app/resource.h"
+#include "audio/wave_streamer.h"
 #include "emulator/chip_emulator.h"
 #include "platform/presenter.h"
 #include "platform/qt/qt_presenter.h"
@@ -174,9 +175,22 @@ void planSession(SessionDriver& d, desktop::QtPresenter& p) {
            [&d, &p] { checkMainWindow(p); trigger(d, p, CmdPlay); });
     d.step("song dialog open", [] { return openFileDialog() != nullptr; },
            [] { answerSongDialog(kSong); });
-    d.step("song playing", [&p] { return title(p) == "Playing:demo-ym3"; },
-           [&p] { EXPECT_TRUE(enabled(p, CmdStop)); });
-    d.pause("first stretch of playback", 2500ms);
+    d.step("song playing", [&p] { return title(p) == "Playing:demo-ym3"; }, [&d, &p] {
+        EXPECT_TRUE(enabled(p, CmdStop));
+        trigger(d, p, CmdPlay);
+    });
+    // While a file dialog is open the song's buffers keep being refilled.
+    auto refill = std::make_shared<int>(0);
+    d.step("second song dialog open", [] { return fileDialogTitled("Select an YM-File"); },
+           [refill] { *refill = theStreamer().nextBuffer; });
+    d.pause("file dialog left open", 1200ms);
+    d.step("file dialog cancelled", [] { return true; }, [refill] {
+        EXPECT_NE(theStreamer().nextBuffer, *refill) << "no buffer refilled while the file dialog was open";
+        pressKey(openFileDialog(), Qt::Key_Escape);
+    });
+    d.step("song plays on", [] { return platform::activeModalKind() == platform::ModalKind::None; },
+           [&p] { EXPECT_EQ(title(p), "Playing:demo-ym3"); });
+    d.pause("first stretch of playback", 1500ms);
     d.step("main window captured", [] { return true; }, [&d, &p] {
         EXPECT_TRUE(saveScreenshot(mainWindowWidget(p), kOutDir + "/main_window_playing.png"));
         trigger(d, p, CmdEmulation);
