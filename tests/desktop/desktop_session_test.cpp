@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QComboBox>
 #include <QGroupBox>
@@ -193,6 +194,10 @@ void planSession(SessionDriver& d, desktop::QtPresenter& p) {
     d.pause("first stretch of playback", 1500ms);
     d.step("main window captured", [] { return true; }, [&d, &p] {
         EXPECT_TRUE(saveScreenshot(mainWindowWidget(p), kOutDir + "/main_window_playing.png"));
+        if (auto* menu = dynamic_cast<QMenu*>(menuAction(p, CmdStop)->parent())) {
+            menu->adjustSize();
+            EXPECT_TRUE(saveScreenshot(menu, kOutDir + "/soundchip_menu_playing.png"));
+        }
         trigger(d, p, CmdEmulation);
     });
     d.step("emulation dialog shown", [&p] { return openDialogWidget(p) != nullptr; }, [&p, emulation] {
@@ -269,10 +274,12 @@ void checkCapturedSound(const Pcm& captured) {
     for (int64_t k = refills; k >= std::max<int64_t>(0, refills - 3); --k) {
         int64_t rendered = (kStreamBufferCount + k) * kStreamBufferSamples;
         Pcm after = renderRestarted(kSong, rendered, Scie, 20 * kSecond);
-        std::optional<size_t> resumed = findStream(captured, after, *start + heard);
+        // The last samples counted as heard may equal the new stream's first.
+        size_t cut = *start + heard;
+        std::optional<size_t> resumed = findStream(captured, after, cut - std::min<size_t>(heard, kSamplesPerFrame));
         if (!resumed) continue;
         // Between the two streams the device played only its own silence.
-        auto gap = captured.begin() + static_cast<ptrdiff_t>(*start + heard);
+        auto gap = captured.begin() + static_cast<ptrdiff_t>(std::min(cut, *resumed));
         EXPECT_TRUE(std::all_of(gap, captured.begin() + static_cast<ptrdiff_t>(*resumed), [](int16_t s) { return s == 0; }));
         EXPECT_GE(matchingLength(captured, *resumed, after), static_cast<size_t>(2 * kSecond));
         Pcm unchanged = renderRestarted(kSong, rendered, Square, 2 * kSecond);
