@@ -57,9 +57,7 @@ void QtPresenter::menuItemChanged(HMENU menu, UINT command) {
 }
 
 void QtPresenter::dialogOpened(HWND dialog) {
-    HWND owner = nullptr;
-    for (auto& [handle, widget] : windows_) owner = owner != nullptr ? owner : handle;
-    auto* widget = new DialogWidget(dialog, widgetFor(owner));
+    auto* widget = new DialogWidget(dialog, ownerWidget(platform::windowView(dialog).owner));
     dialogs_[dialog] = widget;
     if (platform::windowView(dialog).visible) widget->show();
 }

@@ -202,6 +202,7 @@ void planSession(SessionDriver& d, desktop::QtPresenter& p) {
     });
     d.step("emulation dialog shown", [&p] { return openDialogWidget(p) != nullptr; }, [&p, emulation] {
         QWidget* dialog = *emulation = openDialogWidget(p);
+        EXPECT_EQ(dialog->parentWidget(), mainWindowWidget(p)) << "the dialog belongs to its owner window";
         checkEmulationDialog(dialog);
         EXPECT_TRUE(saveScreenshot(dialog, kOutDir + "/emulation_dialog.png"));
         pressKey(dialog, Qt::Key_Escape);
