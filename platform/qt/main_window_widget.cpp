@@ -100,9 +100,13 @@ void MainWindowWidget::paintEvent(QPaintEvent* event) {
     QMainWindow::paintEvent(event);
     if (painted_) return;
     painted_ = true;
+    // A start-up message box (no sound device) is answered instead, which
+    // ends the program as well.
     if (closeWhenShown_) {
         HWND window = window_;
-        QTimer::singleShot(0, [window] { platform::closeWindow(window); });
+        QTimer::singleShot(0, [window] {
+            if (!platform::answerMessageBox(IDOK)) platform::closeWindow(window);
+        });
     }
 }
 

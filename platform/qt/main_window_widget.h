@@ -21,7 +21,8 @@ public:
     // Shows the layer's title, visibility, drop acceptance and repaints.
     void refresh();
     void refreshMenuItem(UINT command);
-    // The first paint closes the window again through the layer.
+    // The first paint closes the window again through the layer (or answers
+    // the message box that keeps it from closing).
     void setCloseWhenShown(bool on) { closeWhenShown_ = on; }
 
 protected:

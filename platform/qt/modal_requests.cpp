@@ -25,14 +25,14 @@ void setFilters(QFileDialog& dialog, const platform::FileDialogRequest& request)
     dialog.selectNameFilter(filters.value(index, filters.first()));
 }
 
-// An accepted dialog hands over its path; one the layer refuses (too long for
-// the program's buffer) counts as cancelled.
+// An accepted dialog hands over its path in the file system's encoding (the
+// layer refuses a path longer than the program's buffer as a cancel would).
 void answer(QFileDialog& dialog, int result) {
     QString path = dialog.selectedFiles().value(0);
-    if (result == QDialog::Accepted && !path.isEmpty() &&
-        platform::answerFileDialog(QFile::encodeName(path).toStdString()))
-        return;
-    platform::cancelFileDialog();
+    if (result == QDialog::Accepted && !path.isEmpty())
+        platform::answerFileDialog(QFile::encodeName(path).toStdString());
+    else
+        platform::cancelFileDialog();
 }
 
 }  // namespace
