@@ -38,7 +38,7 @@ void DialogWidget::buildControls() {
     for (const platform::ControlView& control : platform::dialogControls(dialog_)) {
         QRect rect = dialogRectToPixels(units, control.x, control.y, control.width, control.height);
         QWidget* widget = createControl(*this, control, rect);
-        controls_[control.id] = widget;
+        controls_.push_back(widget);
         int id = control.id;
         if (auto* button = dynamic_cast<QAbstractButton*>(widget))
             connect(button, &QAbstractButton::clicked, this, [this, id] { click(id); });
@@ -52,13 +52,13 @@ void DialogWidget::buildControls() {
 // Enter sends the default push button, or IDOK in a dialog without one: that
 // button shows the default frame.
 void DialogWidget::markDefaultButton() {
-    for (auto& [id, widget] : controls_) {
+    QPushButton* okButton = nullptr;
+    for (QWidget* widget : controls_) {
         auto* button = dynamic_cast<QPushButton*>(widget);
         if (button != nullptr && button->isDefault()) return;
+        if (button != nullptr && widget->property(kControlProperty).toInt() == IDOK) okButton = button;
     }
-    auto found = controls_.find(IDOK);
-    if (found == controls_.end()) return;
-    if (auto* button = dynamic_cast<QPushButton*>(found->second)) button->setDefault(true);
+    if (okButton != nullptr) okButton->setDefault(true);
 }
 
 // Template coordinates count from the owner's client area, below its menu
@@ -81,23 +81,24 @@ void DialogWidget::place(QWidget* owner) {
     }
 }
 
+// Qt shows the program's name in an empty title bar; a blank keeps the
+// caption of a template without one empty.
 void DialogWidget::refreshTitle() {
-    setWindowTitle(QString::fromLocal8Bit(platform::windowView(dialog_).title.c_str()));
+    QString title = QString::fromLocal8Bit(platform::windowView(dialog_).title.c_str());
+    setWindowTitle(title.isEmpty() ? QStringLiteral(" ") : title);
 }
 
+// The layer's controls come in template order, the order they were built in.
 void DialogWidget::refreshControl(int controlId) {
-    auto found = controls_.find(controlId);
-    if (found == controls_.end()) return;
-    for (const platform::ControlView& control : platform::dialogControls(dialog_)) {
-        if (control.id == controlId) showCheck(*found->second, control.check);
+    std::vector<platform::ControlView> views = platform::dialogControls(dialog_);
+    for (size_t i = 0; i < views.size() && i < controls_.size(); ++i) {
+        if (views[i].id == controlId) showCheck(*controls_[i], views[i].check);
     }
 }
 
 void DialogWidget::refreshChecks() {
-    for (const platform::ControlView& control : platform::dialogControls(dialog_)) {
-        auto found = controls_.find(control.id);
-        if (found != controls_.end()) showCheck(*found->second, control.check);
-    }
+    std::vector<platform::ControlView> views = platform::dialogControls(dialog_);
+    for (size_t i = 0; i < views.size() && i < controls_.size(); ++i) showCheck(*controls_[i], views[i].check);
 }
 
 // The layer checks the buttons and calls the dialog procedure, which may end

@@ -4,7 +4,7 @@
 // the dialog ends only when the layer ends it.
 #pragma once
 
-#include <map>
+#include <vector>
 
 #include <QDialog>
 
@@ -34,7 +34,7 @@ private:
     void click(int controlId);
 
     HWND dialog_;
-    std::map<int, QWidget*> controls_;
+    std::vector<QWidget*> controls_;  // in template order
 };
 
 }  // namespace desktop
