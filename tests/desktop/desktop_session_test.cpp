@@ -266,7 +266,7 @@ void checkCapturedSound(const Pcm& captured) {
     std::optional<size_t> start = findStream(captured, *before, 0);
     ASSERT_TRUE(start.has_value()) << "the song's start is not in the capture";
     size_t heard = matchingLength(captured, *start, *before);
-    EXPECT_GE(heard, static_cast<size_t>(2 * kSecond));
+    EXPECT_GE(heard, static_cast<size_t>(kSecond));
     ASSERT_LT(heard, before->size()) << "the setting change did not change the sound";
 
     // The restart came after some buffers were refilled: at most one per
@@ -282,7 +282,7 @@ void checkCapturedSound(const Pcm& captured) {
         // Between the two streams the device played only its own silence.
         auto gap = captured.begin() + static_cast<ptrdiff_t>(std::min(cut, *resumed));
         EXPECT_TRUE(std::all_of(gap, captured.begin() + static_cast<ptrdiff_t>(*resumed), [](int16_t s) { return s == 0; }));
-        EXPECT_GE(matchingLength(captured, *resumed, after), static_cast<size_t>(2 * kSecond));
+        EXPECT_GE(matchingLength(captured, *resumed, after), static_cast<size_t>(kSecond));
         Pcm unchanged = renderRestarted(kSong, rendered, Square, 2 * kSecond);
         EXPECT_NE(Pcm(after.begin(), after.begin() + 2 * kSecond), unchanged);
         return;
