@@ -82,7 +82,9 @@ int usageError(CLI::App& app, const CLI::ParseError& error) {
 int main(int argc, char** argv) {
     // A file size limit must show as a failed write (and a removed file), not
     // kill the program half-way through its output.
+#ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     CLI::App app{"Export, render, inspect and pack YM chip-music songs.", "quibrel-cli"};
     app.require_subcommand(1);

@@ -5,10 +5,19 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 bool openOutput(OutputFile& output, const std::string& path) {
     output = OutputFile{};
     output.path = path;
     if (path == "-") {
+#ifdef _WIN32
+        // PCM and archives are bytes: no newline translation on Windows.
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
         output.file = stdout;
         output.toStdout = true;
         return true;
