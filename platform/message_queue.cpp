@@ -1,18 +1,38 @@
 // The message queue: any thread may post, the GUI thread takes and dispatches.
 // The quit request is a flag rather than a queued message, so that it is seen
-// only after every message posted before it.
-#include <deque>
+// only after every message posted before it. The queue is a fixed ring, so
+// that posting from the sound device's thread never allocates; like the real
+// service it holds at most 10,000 messages, and a post to a full queue fails.
+#include <array>
 #include <mutex>
 
 #include "platform/layer_state.h"
 
 namespace {
 
+constexpr size_t kQueueCapacity = 10000;
+
 struct Queue {
     std::mutex mutex;
-    std::deque<MSG> messages;
+    std::array<MSG, kQueueCapacity> ring{};
+    size_t head = 0;   // oldest message
+    size_t count = 0;  // messages held
     bool quitPending = false;
     int quitCode = 0;
+
+    bool push(const MSG& msg) {
+        if (count == ring.size()) return false;
+        ring[(head + count) % ring.size()] = msg;
+        ++count;
+        return true;
+    }
+    bool pop(MSG& msg) {
+        if (count == 0) return false;
+        msg = ring[head];
+        head = (head + 1) % ring.size();
+        --count;
+        return true;
+    }
 };
 
 Queue& queue() {
@@ -27,11 +47,7 @@ namespace platform {
 bool takeMessage(MSG& msg) {
     Queue& q = queue();
     std::lock_guard<std::mutex> lock(q.mutex);
-    if (!q.messages.empty()) {
-        msg = q.messages.front();
-        q.messages.pop_front();
-        return true;
-    }
+    if (q.pop(msg)) return true;
     if (!q.quitPending) return false;
     q.quitPending = false;
     msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, 0, {0, 0}};
@@ -41,7 +57,8 @@ bool takeMessage(MSG& msg) {
 void clearMessageQueue() {
     Queue& q = queue();
     std::lock_guard<std::mutex> lock(q.mutex);
-    q.messages.clear();
+    q.head = 0;
+    q.count = 0;
     q.quitPending = false;
     q.quitCode = 0;
 }
@@ -76,7 +93,7 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     {
         Queue& q = queue();
         std::lock_guard<std::mutex> lock(q.mutex);
-        q.messages.push_back(MSG{window, message, wParam, lParam, 0, {0, 0}});
+        if (!q.push(MSG{window, message, wParam, lParam, 0, {0, 0}})) return FALSE;
     }
     platform::currentPresenter().wake();
     return TRUE;

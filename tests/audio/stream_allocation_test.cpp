@@ -51,24 +51,20 @@ void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { st
 
 namespace {
 
-// The device plays and hands back, the streamer renders and re-queues. The
-// test answers each completion itself: the message queue stands in for the
-// system's and is not part of what is measured.
+// The device plays and hands back, posting its notices to the window; the
+// message loop delivers them and the streamer renders and re-queues.
 TEST(StreamAllocation, ThousandsOfCompletionsAllocateNothing) {
     StreamHarness harness(16, 1500);
-    closeDevice();
-    mainWindow = nullptr;  // no notices posted; the test delivers them
-    ASSERT_EQ(openDevice(), 1);
+    ASSERT_TRUE(harness.opened);
     harness.device.keepRecords = false;
+    harness.recordNotices = false;
     startStreaming();
 
     counting = true;
-    for (int i = 0; i < 3000; ++i) {
-        harness.device.advance(kStreamBufferSamples);
-        onCompletion(0, 0);
-    }
+    for (int i = 0; i < 3000; ++i) harness.play(kStreamBufferSamples);
     counting = false;
     EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(harness.noticeCount, 3000);
     EXPECT_EQ(harness.device.handedBackCount, 3000);
     EXPECT_EQ(harness.device.queuedCount, 3000 + kStreamBufferCount);
     EXPECT_EQ(harness.device.silentSamples, 0);
