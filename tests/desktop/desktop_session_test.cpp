@@ -238,7 +238,10 @@ void planSession(SessionDriver& d, desktop::QtPresenter& p) {
         answerFileDialog(openFileDialog(), "Select WAVE to generate:", "Wave-Sample (*.WAV)", kOutDir + "/exported");
     });
     d.step("exported", [&p] { return platform::activeModalKind() == platform::ModalKind::None && title(p) == "ATARI-Quibrel"; },
-           [&d, &p] { trigger(d, p, CmdQuit); });
+           [&p] { dropOn(mainWindowWidget(p), kSecondSong); });
+    // Closing the window while a song plays ends the program normally.
+    d.step("playing again", [&p] { return title(p) == "Playing:demo-ym2"; },
+           [&p] { mainWindowWidget(p)->close(); });
 }
 
 std::vector<char> fileBytes(const std::string& path) {
