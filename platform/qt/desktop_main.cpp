@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/presenter.h"
 #include "platform/qt/qt_presenter.h"
 #include "platform/sdl_wave_out.h"
@@ -19,5 +22,11 @@ int main(int argc, char** argv) {
     presenter.setCloseWhenShown(!qEnvironmentVariableIsEmpty("QUIBREL_EXIT_WHEN_SHOWN"));
     int status = platform::platformMain(argc, argv, presenter);
     selectWaveOutDevice(nullptr);
+    // Qt 6.4's Wayland client can hang for good while it tears its display
+    // down; the program has closed its device and files, so it ends here.
+    if (QApplication::platformName() == QStringLiteral("wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }
