@@ -36,6 +36,9 @@ std::vector<std::string> droppedPaths(const QMimeData* data) {
 MainWindowWidget::MainWindowWidget(HWND window) : window_(window) {
     platform::WindowView view = platform::windowView(window);
     setWindowFlags(topLevelFlags(view.style));
+    // The layer tells no one when a window starts accepting files, so drags
+    // are always looked at and checked against the window's state.
+    setAcceptDrops(true);
     buildContent();
     refresh();
 }
@@ -61,7 +64,6 @@ void MainWindowWidget::buildContent() {
 void MainWindowWidget::refresh() {
     platform::WindowView view = platform::windowView(window_);
     setWindowTitle(QString::fromLocal8Bit(view.title.c_str()));
-    setAcceptDrops(view.acceptsFiles);
     if (view.invalidations != invalidations_) {
         invalidations_ = view.invalidations;
         update();
@@ -88,7 +90,8 @@ void MainWindowWidget::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindowWidget::dragMoveEvent(QDragMoveEvent* event) {
-    if (!droppedPaths(event->mimeData()).empty()) event->acceptProposedAction();
+    if (platform::windowView(window_).acceptsFiles && !droppedPaths(event->mimeData()).empty())
+        event->acceptProposedAction();
 }
 
 void MainWindowWidget::dropEvent(QDropEvent* event) {

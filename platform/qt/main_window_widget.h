@@ -18,7 +18,7 @@ public:
     explicit MainWindowWidget(HWND window);
 
     HWND handle() const { return window_; }
-    // Shows the layer's title, visibility, drop acceptance and repaints.
+    // Shows the layer's title and visibility, and repaints.
     void refresh();
     void refreshMenuItem(UINT command);
     // The first paint closes the window again through the layer (or answers

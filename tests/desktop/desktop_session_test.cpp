@@ -164,7 +164,9 @@ void dropOn(QWidget* window, const std::string& path) {
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
     QPoint at = window->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(window->acceptDrops());
     QApplication::sendEvent(window, &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "the window refused the drag";
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &drop);
 }
