@@ -17,7 +17,7 @@ public:
 
 private:
     static void SDLCALL fill(void* self, Uint8* out, int length);
-    SDL_AudioDeviceID openSdlDevice(int bits, SDL_AudioSpec* obtained, void* userdata);
+    SDL_AudioDeviceID openSdlDevice(int bits, int samples, SDL_AudioSpec* obtained, void* userdata);
 
     SDL_AudioDeviceID device_ = 0;
     HWAVEOUT stream_ = nullptr;
@@ -26,23 +26,25 @@ private:
 
 // Opens the default output at 22050 Hz mono, letting SDL convert to whatever
 // the hardware wants, so the callback always sees our own format.
-SDL_AudioDeviceID SdlWaveOut::openSdlDevice(int bits, SDL_AudioSpec* obtained, void* userdata) {
+SDL_AudioDeviceID SdlWaveOut::openSdlDevice(int bits, int samples, SDL_AudioSpec* obtained, void* userdata) {
     SDL_AudioSpec wanted{};
     wanted.freq = 22050;
     wanted.format = bits == 16 ? AUDIO_S16LSB : AUDIO_U8;
     wanted.channels = 1;
-    wanted.samples = 1024;
+    wanted.samples = static_cast<Uint16>(samples);
     wanted.callback = userdata != nullptr ? &SdlWaveOut::fill : nullptr;
     wanted.userdata = userdata;
     return SDL_OpenAudioDevice(nullptr, 0, &wanted, obtained, 0);
 }
 
 // Reports both 22.05 kHz mono widths when an output device can be opened.
+// The probe asks for a small buffer: closing a device waits about two of its
+// buffers, and this wait delays the program's first window.
 MMRESULT SdlWaveOut::queryCapabilities(WAVEOUTCAPSA& caps) {
     if (device_ != 0) return MMSYSERR_ALLOCATED;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return MMSYSERR_NODRIVER;
     SDL_AudioSpec obtained{};
-    SDL_AudioDeviceID probe = openSdlDevice(16, &obtained, nullptr);
+    SDL_AudioDeviceID probe = openSdlDevice(16, 128, &obtained, nullptr);
     if (probe != 0) SDL_CloseAudioDevice(probe);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (probe == 0) return MMSYSERR_NODRIVER;
@@ -59,7 +61,7 @@ MMRESULT SdlWaveOut::start(const WAVEFORMATEX& format, HWAVEOUT stream) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return MMSYSERR_NODRIVER;
     stream_ = stream;
     SDL_AudioSpec obtained{};
-    device_ = openSdlDevice(format.wBitsPerSample, &obtained, this);
+    device_ = openSdlDevice(format.wBitsPerSample, 1024, &obtained, this);
     if (device_ == 0) {
         stream_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
