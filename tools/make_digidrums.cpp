@@ -7,20 +7,12 @@
 #include <vector>
 
 #include "tools/bank_builder.h"
+#include "tools/byte_file.h"
 #include "tools/wav_writer.h"
 
 namespace {
 
 constexpr int kListenRate = 22050;
-
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) std::remove(path.c_str());
-    return written && closed;
-}
 
 // Plays one sound the way the emulator does: each output sample holds the
 // byte under the 16.16 read position, which advances by the sound's rate.
@@ -56,7 +48,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bank is %zu bytes, expected %d\n", bank.size(), kBankBytes);
         return 1;
     }
-    if (!writeFile(argv[1], bank)) {
+    if (!writeByteFile(argv[1], bank)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }

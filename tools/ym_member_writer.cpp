@@ -1,7 +1,7 @@
 // Lays a composed song out as a YM member: all R0 values, then all R1, ...
 #include "tools/ym_member_writer.h"
 
-#include <cstdio>
+#include "tools/byte_file.h"
 
 ComposedSong silentSong(bool digiDrums, int count) {
     ChipFrame silent{};
@@ -20,11 +20,5 @@ std::vector<uint8_t> ymMemberBytes(const ComposedSong& song) {
 }
 
 bool writeYmMember(const std::string& path, const ComposedSong& song) {
-    const std::vector<uint8_t> bytes = ymMemberBytes(song);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) std::remove(path.c_str());
-    return written && closed;
+    return writeByteFile(path, ymMemberBytes(song));
 }
