@@ -31,3 +31,9 @@ if(QUIBREL_TESTS)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   add_subdirectory(${QUIBREL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()
+
+# ctest starts the test programs under Wine through a wrapper that tries a
+# start again when Wine's emulated 32-bit side fails before the program runs.
+if(QUIBREL_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/windows/wine-run.sh)
+endif()

@@ -93,10 +93,22 @@ if [ "${QUIBREL_SMOKE_SOUND:-null}" != none ]; then
 fi
 export HOME=$work
 
-"$wine" "$exe" > "$work/app.log" 2>&1 &
-app_pid=$!
-echo "smoke: waiting for the main window"
-main=$(wait_window "ATARI Quibrel") || fail "no window titled \"ATARI Quibrel\""
+# Where Wine's 32-bit side runs emulated, its start-up now and then gives up
+# before the program runs (see wine-run.sh); such a start is tried again.
+export WINEDEBUG=${WINEDEBUG:+$WINEDEBUG,}err+virtual
+main=
+for attempt in 1 2 3 4; do
+    "$wine" "$exe" > "$work/app.log" 2>&1 &
+    app_pid=$!
+    echo "smoke: waiting for the main window"
+    main=$(wait_window "ATARI Quibrel") && break
+    kill -0 "$app_pid" 2> /dev/null && break
+    grep -q "failed to map the shared user data" "$work/app.log" || break
+    echo "smoke: Wine could not start the program (attempt $attempt), again"
+    wait "$app_pid" || true
+    app_pid=
+done
+[ -n "$main" ] || fail "no window titled \"ATARI Quibrel\""
 echo "smoke: main window shown"
 
 # Ask for a song through the menu. Without a sound device the start-up box
