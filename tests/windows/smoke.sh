@@ -120,7 +120,10 @@ dialog=
 next_try=$((SECONDS + 60))
 while [ -z "$box$dialog" ]; do
     [ $SECONDS -lt $deadline ] || fail "neither the song dialog nor a start-up box appeared"
-    kill -0 "$app_pid" 2> /dev/null || fail "the program ended without a box"
+    if ! kill -0 "$app_pid" 2> /dev/null; then
+        wait_exit || true
+        fail "the program ended (status $status) without a box"
+    fi
     sleep 1
     box=$(find_window 'QUIBREL ERROR\.')
     dialog=$(find_window "Select an YM-File")
