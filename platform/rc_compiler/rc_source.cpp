@@ -163,6 +163,22 @@ Token Source::next() {
     return token;
 }
 
+// Skips a // or /* */ comment at the position, counting the lines it spans;
+// false when none starts there.
+bool Source::skipComment(File& file) {
+    const std::string& text = file.text;
+    if (text.compare(file.pos, 2, "//") == 0) {
+        while (file.pos < text.size() && text[file.pos] != '\n') ++file.pos;
+        return true;
+    }
+    if (text.compare(file.pos, 2, "/*") != 0) return false;
+    size_t close = text.find("*/", file.pos + 2);
+    size_t stop = close == std::string::npos ? text.size() : close + 2;
+    for (size_t i = file.pos; i < stop; ++i) file.line += text[i] == '\n';
+    file.pos = stop;
+    return true;
+}
+
 // Skips blanks and comments; false when the file has ended.
 bool Source::skipSpace(File& file, bool& sawSpace) {
     const std::string& text = file.text;
@@ -175,14 +191,7 @@ bool Source::skipSpace(File& file, bool& sawSpace) {
         } else if (std::isspace(static_cast<unsigned char>(c)) ||
                    (c == '\\' && file.pos + 1 < text.size() && text[file.pos + 1] == '\n')) {
             ++file.pos;
-        } else if (text.compare(file.pos, 2, "//") == 0) {
-            while (file.pos < text.size() && text[file.pos] != '\n') ++file.pos;
-        } else if (text.compare(file.pos, 2, "/*") == 0) {
-            size_t close = text.find("*/", file.pos + 2);
-            size_t stop = close == std::string::npos ? text.size() : close + 2;
-            for (size_t i = file.pos; i < stop; ++i) file.line += text[i] == '\n';
-            file.pos = stop;
-        } else {
+        } else if (!skipComment(file)) {
             return true;
         }
         sawSpace = true;
@@ -288,13 +297,7 @@ std::vector<Token> Source::readDirectiveLine(File& file) {
             file.pos += 2;
             ++file.line;
             line.text += ' ';
-        } else if (text.compare(file.pos, 2, "//") == 0) {
-            while (file.pos < text.size() && text[file.pos] != '\n') ++file.pos;
-        } else if (text.compare(file.pos, 2, "/*") == 0) {
-            size_t close = text.find("*/", file.pos + 2);
-            size_t stop = close == std::string::npos ? text.size() : close + 2;
-            for (size_t i = file.pos; i < stop; ++i) file.line += text[i] == '\n';
-            file.pos = stop;
+        } else if (skipComment(file)) {
             line.text += ' ';
         } else if (c == '"') {
             size_t close = file.pos + 1;

@@ -58,6 +58,7 @@ private:
     bool active() const { return conditions_.empty() || conditions_.back().active; }
     Token lexRaw();
     bool skipSpace(File& file, bool& sawSpace);
+    static bool skipComment(File& file);
     Token lexToken(File& file);
     void lexString(File& file, Token& token);
     std::vector<Token> readDirectiveLine(File& file);
