@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "emulator/chip_emulator.h"
+#include "emulator/waveform_formulas.h"
 
 const int32_t kVolumeTables[3][16] = {
     // Logarithm: the chip's own curve; also feeds the envelope and 4-bit drums.
@@ -47,11 +48,10 @@ int32_t nextRandom(ChipEmulator& chip) {
 
 void buildConversionTable(ChipEmulator& chip) {
     for (int i = 0; i < kConversionTableLength; ++i) {
-        const int q = i / 3;
         if (chip.outputWidth == 8) {
-            chip.conversionTable.as8[i] = static_cast<uint8_t>(q);
+            chip.conversionTable.as8[i] = sample8FromSum(i);
         } else {
-            chip.conversionTable.as16[i] = static_cast<int16_t>((q - 128) * 256);
+            chip.conversionTable.as16[i] = sample16FromSum(i);
         }
     }
 }
@@ -72,12 +72,12 @@ int32_t sineEntry(int i) {
 }
 
 void buildWaveTables(ChipEmulator& chip) {
-    for (int i = 0; i < kWaveTableLength; ++i) {
-        chip.waveTables[Square][i] = i < 128 ? 0 : 255;
-        chip.waveTables[Sinus][i] = sineEntry(i);
-        chip.waveTables[Triangular][i] = i < 128 ? 2 * i : 511 - 2 * i;
-        chip.waveTables[Scie][i] = i;
-        chip.waveTables[InverseScie][i] = 256 - i;
+    for (uint32_t i = 0; i < kWaveTableLength; ++i) {
+        chip.waveTables[Square][i] = squareEntry(i);
+        chip.waveTables[Sinus][i] = sineEntry(static_cast<int>(i));
+        chip.waveTables[Triangular][i] = triangularEntry(i);
+        chip.waveTables[Scie][i] = scieEntry(i);
+        chip.waveTables[InverseScie][i] = inverseScieEntry(i);
     }
 }
 

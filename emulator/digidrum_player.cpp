@@ -1,6 +1,7 @@
 // Plays DigiDrum samples of the built-in bank on a voice: starting one at the
 // rate a song's timer count gives, and rendering a voice while one sounds.
 #include "emulator/chip_emulator.h"
+#include "emulator/phase_walk.h"
 
 const uint8_t kDigiDrumNibbleLevel[16] = {0, 7, 9, 10, 11, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15};
 
@@ -20,28 +21,19 @@ int samplesBeforeEnd(const VoiceState& voice, uint32_t end, int limit) {
 }
 
 void playAt8Bits(VoiceState& voice, int count, int32_t* __restrict buffer) {
-    const uint8_t* __restrict bytes = voice.drumSample;
-    const uint32_t step = voice.drumStep;
-    uint32_t position = voice.drumPosition;
-    for (int i = 0; i < count; ++i) {
-        buffer[i] = bytes[position >> 16];
-        position += step;
-    }
-    voice.drumPosition = position;
+    const uint8_t* bytes = voice.drumSample;
+    voice.drumPosition = walkPhase(buffer, count, voice.drumPosition, voice.drumStep,
+                                   [bytes](uint32_t position) { return bytes[position >> 16]; });
 }
 
 // Each byte's high nibble picks a chip level, heard through the Logarithm
 // table whatever curve the user selected.
 void playAt4Bits(VoiceState& voice, int count, int32_t* __restrict buffer) {
     const int32_t* volume = kVolumeTables[Logarithm];
-    const uint8_t* __restrict bytes = voice.drumSample;
-    const uint32_t step = voice.drumStep;
-    uint32_t position = voice.drumPosition;
-    for (int i = 0; i < count; ++i) {
-        buffer[i] = volume[kDigiDrumNibbleLevel[bytes[position >> 16] >> 4]] >> 8;
-        position += step;
-    }
-    voice.drumPosition = position;
+    const uint8_t* bytes = voice.drumSample;
+    voice.drumPosition = walkPhase(buffer, count, voice.drumPosition, voice.drumStep, [volume, bytes](uint32_t position) {
+        return volume[kDigiDrumNibbleLevel[bytes[position >> 16] >> 4]] >> 8;
+    });
 }
 
 }  // namespace

@@ -3,8 +3,51 @@
 // the compiler can vectorise. Its output matches the per-voice-mode
 // reference form of voice_modes.cpp sample for sample.
 #include "emulator/sound_generators.h"
+#include "emulator/waveform_formulas.h"
+
+// Where the compiler can pick the instruction set at load time, the
+// vectorised passes also get a version with 8-lane integer operations.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+#define QUIBREL_WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define QUIBREL_WIDE_VECTOR_CLONES
+#endif
 
 namespace {
+
+// The waveform entries of count samples from the phase, each phase computed
+// from the first so that the lanes do not wait on one another.
+template <typename Entry>
+inline uint32_t toneEntries(int32_t* __restrict out, int count, uint32_t phase, uint32_t step, Entry entry) {
+    for (int i = 0; i < count; ++i) {
+        out[i] = entry((phase + static_cast<uint32_t>(i) * step) >> 24);
+    }
+    return phase + static_cast<uint32_t>(count) * step;
+}
+
+// The voice's waveform entries for the chunk, as renderToneWave gives them,
+// but computed from the formula of every waveform that has one.
+QUIBREL_WIDE_VECTOR_CLONES void renderTone(const ChipEmulator& chip, VoiceState& voice, int32_t* buffer) {
+    const uint32_t step = toneStep(voice.periodHigh * 256 + voice.periodLow);
+    const int n = chip.chunkLength;
+    switch (chip.waveformIndex) {
+        case Square:
+            voice.phase = toneEntries(buffer, n, voice.phase, step, squareEntry);
+            break;
+        case Triangular:
+            voice.phase = toneEntries(buffer, n, voice.phase, step, triangularEntry);
+            break;
+        case Scie:
+            voice.phase = toneEntries(buffer, n, voice.phase, step, scieEntry);
+            break;
+        case InverseScie:
+            voice.phase = toneEntries(buffer, n, voice.phase, step, inverseScieEntry);
+            break;
+        default:
+            renderToneWave(chip, voice, buffer);
+            break;
+    }
+}
 
 // Every voice mode is one formula once a source that is off reads as 256:
 // level = (A x ((W x N) >> 8)) >> 8, where A is the envelope, the fixed
@@ -32,7 +75,7 @@ VoiceTerms prepareVoice(ChipEmulator& chip, int v) {
     }
     const int mode = voiceMode(chip, v);
     if (mode & 2) {
-        renderToneWave(chip, voice, chip.voiceBuffers[v]);
+        renderTone(chip, voice, chip.voiceBuffers[v]);
         terms.waveMask = -1;
     }
     if (mode & 1) terms.noiseMask = -1;
@@ -50,14 +93,6 @@ inline int32_t termLevel(const VoiceTerms& t, int32_t own, int32_t envelope, int
     const int32_t a = (envelope & t.envelopeMask) | (own & t.drumMask) | t.fixedLevel;
     return (a * ((w * nz) >> 8)) >> 8;
 }
-
-// Where the compiler can pick the instruction set at load time, the mixing
-// pass also gets a version with 8-lane integer multiplies.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
-#define QUIBREL_WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define QUIBREL_WIDE_VECTOR_CLONES
-#endif
 
 // Each voice's level back into its buffer, and their sum into the mix buffer.
 QUIBREL_WIDE_VECTOR_CLONES void mixVoices(ChipEmulator& chip, const VoiceTerms (&terms)[3]) {
@@ -78,23 +113,20 @@ QUIBREL_WIDE_VECTOR_CLONES void mixVoices(ChipEmulator& chip, const VoiceTerms (
     }
 }
 
-void convert8Bit(const ChipEmulator& chip, uint8_t* __restrict out) {
+// The conversion table's entries, computed: the same values, vectorised.
+QUIBREL_WIDE_VECTOR_CLONES void convert8Bit(const ChipEmulator& chip, uint8_t* __restrict out) {
     const int32_t* __restrict sums = chip.mixBuffer;
-    const uint8_t* __restrict table = chip.conversionTable.as8;
     const int n = chip.chunkLength;
-#pragma GCC unroll 8
     for (int i = 0; i < n; ++i) {
-        out[i] = table[sums[i]];
+        out[i] = sample8FromSum(sums[i]);
     }
 }
 
-void convert16Bit(const ChipEmulator& chip, uint8_t* __restrict out) {
+QUIBREL_WIDE_VECTOR_CLONES void convert16Bit(const ChipEmulator& chip, uint8_t* __restrict out) {
     const int32_t* __restrict sums = chip.mixBuffer;
-    const int16_t* __restrict table = chip.conversionTable.as16;
     const int n = chip.chunkLength;
-#pragma GCC unroll 8
     for (int i = 0; i < n; ++i) {
-        storeLittleEndian(out + 2 * i, table[sums[i]]);
+        storeLittleEndian(out + 2 * i, sample16FromSum(sums[i]));
     }
 }
 

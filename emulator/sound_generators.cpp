@@ -3,27 +3,20 @@
 // step per sample, wrapping modulo 2^32.
 #include "emulator/sound_generators.h"
 
+#include "emulator/phase_walk.h"
+
 namespace {
 
 // Bits 24-31 of the envelope position past phase 3.
 constexpr uint32_t kEnvelopeEnd = 0x4000000;
 
-// The table look-ups cannot be vectorised without gather instructions, so
-// these loops are unrolled instead.
 void renderNoise(ChipEmulator& chip) {
     const uint32_t period = static_cast<uint32_t>(chip.registers.noisePeriod);
     const uint32_t step = period == 0 ? 0 : 0x5A000u / period;
-    const int32_t* __restrict table = chip.noiseTable;
-    int32_t* __restrict buffer = chip.noiseBuffer;
-    const int n = chip.chunkLength;
-    uint32_t phase = chip.noisePhase;
-#pragma GCC unroll 8
-    for (int i = 0; i < n; ++i) {
-        buffer[i] = table[(phase >> 16) & 0x3FFF];
-        phase += step;
-    }
+    const int32_t* table = chip.noiseTable;
     chip.noiseStep = step;
-    chip.noisePhase = phase;
+    chip.noisePhase = walkPhase(chip.noiseBuffer, chip.chunkLength, chip.noisePhase, step,
+                                [table](uint32_t phase) { return table[(phase >> 16) & 0x3FFF]; });
 }
 
 // Phases 0 and 1 play once; past phase 3 the position falls back two phases,
@@ -49,18 +42,15 @@ void renderEnvelope(ChipEmulator& chip) {
     const RegisterBlock& regs = chip.registers;
     const uint32_t period = static_cast<uint32_t>(regs.envelopePeriodHigh * 256 + regs.envelopePeriodLow);
     const uint32_t step = period == 0 ? 0 : 0x5A0000u / period;
-    const int32_t* __restrict shape = &chip.envelopeTable[(regs.envelopeShape & 15) * 1024];
-    int32_t* __restrict buffer = chip.envelopeBuffer;
+    const int32_t* shape = &chip.envelopeTable[(regs.envelopeShape & 15) * 1024];
+    int32_t* buffer = chip.envelopeBuffer;
     const int n = chip.chunkLength;
     uint32_t position = chip.envelopePosition;
     int i = 0;
     while (i < n) {
-        const int run = i + stepsBeforeEnd(position, step, n - i);
-#pragma GCC unroll 8
-        for (; i < run; ++i) {
-            buffer[i] = shape[position >> 16];
-            position += step;
-        }
+        const int run = stepsBeforeEnd(position, step, n - i);
+        position = walkPhase(buffer + i, run, position, step, [shape](uint32_t p) { return shape[p >> 16]; });
+        i += run;
         // The sample whose step passes the end of phase 3.
         if (i < n) {
             buffer[i++] = shape[position >> 16];
@@ -95,16 +85,9 @@ int voiceMode(const ChipEmulator& chip, int voice) {
 
 void renderToneWave(const ChipEmulator& chip, VoiceState& voice, int32_t* buffer) {
     const uint32_t step = toneStep(voice.periodHigh * 256 + voice.periodLow);
-    const int32_t* __restrict wave = chip.waveTable;
-    int32_t* __restrict out = buffer;
-    const int n = chip.chunkLength;
-    uint32_t phase = voice.phase;
-#pragma GCC unroll 8
-    for (int i = 0; i < n; ++i) {
-        out[i] = wave[phase >> 24];
-        phase += step;
-    }
-    voice.phase = phase;
+    const int32_t* wave = chip.waveTable;
+    voice.phase = walkPhase(buffer, chip.chunkLength, voice.phase, step,
+                            [wave](uint32_t phase) { return wave[phase >> 24]; });
 }
 
 // The step is rounded as a float quotient, then only its low 32 bits count:
