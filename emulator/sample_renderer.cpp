@@ -3,15 +3,8 @@
 // the compiler can vectorise. Its output matches the per-voice-mode
 // reference form of voice_modes.cpp sample for sample.
 #include "emulator/sound_generators.h"
+#include "emulator/vector_clones.h"
 #include "emulator/waveform_formulas.h"
-
-// Where the compiler can pick the instruction set at load time, the
-// vectorised passes also get a version with 8-lane integer operations.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
-#define QUIBREL_WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define QUIBREL_WIDE_VECTOR_CLONES
-#endif
 
 namespace {
 

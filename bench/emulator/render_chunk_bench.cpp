@@ -1,6 +1,7 @@
 // Measures renderChunk throughput as a multiple of real time (22050 samples
 // a second, counter xRealTime), at 8 and 16 bits, for a busy register state
-// and for a voice playing a drum; the per-mode form alongside for comparison.
+// and for a voice playing a drum; the busy state on the sine waveform, and
+// the per-mode form alongside for comparison.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -23,6 +24,12 @@ void setBusy(ChipEmulator& chip) {
     regs.mixer = 0;
     regs.envelopePeriodLow = 40;
     regs.envelopeShape = 10;
+}
+
+// The busy state on the sine, the one waveform read from its table.
+void setBusySine(ChipEmulator& chip) {
+    setBusy(chip);
+    setWaveform(chip, Sinus);
 }
 
 // Voice C plays the longest bank sample, restarted before it ends; A and B busy.
@@ -54,6 +61,7 @@ void renderChunks(benchmark::State& state, int width, void (*setUp)(ChipEmulator
 
 void BM_Busy8(benchmark::State& state) { renderChunks(state, 8, setBusy); }
 void BM_Busy16(benchmark::State& state) { renderChunks(state, 16, setBusy); }
+void BM_Busy8Sine(benchmark::State& state) { renderChunks(state, 8, setBusySine); }
 void BM_Drum8(benchmark::State& state) { renderChunks(state, 8, setDrum); }
 void BM_Drum16(benchmark::State& state) { renderChunks(state, 16, setDrum); }
 
@@ -63,6 +71,7 @@ void BM_Drum8PerMode(benchmark::State& state) { renderChunks(state, 8, setDrum, 
 
 BENCHMARK(BM_Busy8);
 BENCHMARK(BM_Busy16);
+BENCHMARK(BM_Busy8Sine);
 BENCHMARK(BM_Drum8);
 BENCHMARK(BM_Drum16);
 BENCHMARK(BM_Busy8PerMode);
