@@ -9,8 +9,7 @@
 
 namespace {
 
-void playChosenFile()
-{
+void playChosenFile() {
     // A running song plays on while the dialog is open; cancelling changes nothing.
     const char* path = chooseSongFile();
     if (path != nullptr) {
@@ -20,31 +19,30 @@ void playChosenFile()
 
 }  // namespace
 
-void onCommand(HWND window, int command)
-{
+void onCommand(HWND window, int command) {
     switch (command) {
-    case CmdPlay:
-        playChosenFile();
-        break;
-    case CmdStop:
-        stopStreaming();
-        break;
-    case CmdQuit:
-        closeDevice();
-        DestroyWindow(window);
-        return;
-    case CmdEmulation:
-        DialogBoxParamA(instanceHandle, "DIALOG_2", window, EmulationDialog, 0);
-        break;
-    case CmdAbout:
-        DialogBoxParamA(instanceHandle, "DIALOG_1", window, AboutDialog, 0);
-        break;
-    case CmdWaveSample:
-        exportWav();
-        break;
-    default:
-        // Song, Replay and PlayList have no action, nor has any unknown number.
-        break;
+        case CmdPlay:
+            playChosenFile();
+            break;
+        case CmdStop:
+            stopStreaming();
+            break;
+        case CmdQuit:
+            closeDevice();
+            DestroyWindow(window);
+            return;
+        case CmdEmulation:
+            DialogBoxParamA(instanceHandle, "DIALOG_2", window, EmulationDialog, 0);
+            break;
+        case CmdAbout:
+            DialogBoxParamA(instanceHandle, "DIALOG_1", window, AboutDialog, 0);
+            break;
+        case CmdWaveSample:
+            exportWav();
+            break;
+        default:
+            // Song, Replay and PlayList have no action, nor has any unknown number.
+            break;
     }
     InvalidateRect(window, nullptr, TRUE);
 }

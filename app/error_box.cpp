@@ -5,7 +5,6 @@
 #include "app/app.h"
 #include "audio/shell_values.h"
 
-void showErrorBox(const char* text)
-{
+void showErrorBox(const char* text) {
     MessageBoxA(mainWindow, text, "QUIBREL-Error", MB_OK | MB_ICONEXCLAMATION);
 }

@@ -15,8 +15,7 @@ namespace {
 
 // The steps after the render buffer was taken; each failing step ends the
 // export, leaving done what was done before it.
-void exportChosenSong(uint8_t* buffer)
-{
+void exportChosenSong(uint8_t* buffer) {
     const char* songPath = chooseSongFile();
     if (songPath == nullptr) {
         return;
@@ -48,8 +47,7 @@ void exportChosenSong(uint8_t* buffer)
 
 }  // namespace
 
-void exportWav()
-{
+void exportWav() {
     uint8_t* buffer = new (std::nothrow) uint8_t[kExportChunkSamples * outputBits / 8];
     if (buffer == nullptr) {
         return;

@@ -16,8 +16,7 @@ constexpr int kPathBufferSize = 260;
 char songFileBuffer[kPathBufferSize];
 char wavFileBuffer[kPathBufferSize];
 
-void describeDialog(OPENFILENAMEA& dialog, LPCSTR filter, char* buffer, LPCSTR title, LPCSTR extension)
-{
+void describeDialog(OPENFILENAMEA& dialog, LPCSTR filter, char* buffer, LPCSTR title, LPCSTR extension) {
     dialog = OPENFILENAMEA{};
     dialog.lStructSize = kOpenFileNameSize;
     dialog.hwndOwner = mainWindow;
@@ -33,8 +32,7 @@ void describeDialog(OPENFILENAMEA& dialog, LPCSTR filter, char* buffer, LPCSTR t
 
 }  // namespace
 
-const char* chooseSongFile()
-{
+const char* chooseSongFile() {
     OPENFILENAMEA dialog;
     describeDialog(dialog, "YM SoundChip (*.YM)\0*.ym\0All files (*.*)\0*.*\0", songFileBuffer,
                    "Select an YM-File", "ym");
@@ -46,8 +44,7 @@ const char* chooseSongFile()
 
 // The flags are those of the song dialog; the save dialog still accepts the
 // name of a file that does not exist yet.
-const char* chooseWavFile()
-{
+const char* chooseWavFile() {
     OPENFILENAMEA dialog;
     describeDialog(dialog, "Wave-Sample (*.WAV)\0*.wav\0All files (*.*)\0*.*\0", wavFileBuffer,
                    "Select WAVE to generate:", "wav");

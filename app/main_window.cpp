@@ -16,8 +16,7 @@ char dropPath[kDropPathSize];
 
 // Only the first file of a drop is played; the others are ignored. A path
 // too long for the buffer is refused: cut, it would name another file.
-void playDroppedFile(HDROP drop)
-{
+void playDroppedFile(HDROP drop) {
     if (DragQueryFileA(drop, 0, nullptr, 0) >= kDropPathSize) {
         showErrorBox("The path of the dropped file is too long.");
     } else {
@@ -29,8 +28,7 @@ void playDroppedFile(HDROP drop)
 
 }  // namespace
 
-ATOM registerMainClass(HINSTANCE instance)
-{
+ATOM registerMainClass(HINSTANCE instance) {
     WNDCLASSA windowClass = {};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = WindowProc;
@@ -46,8 +44,7 @@ ATOM registerMainClass(HINSTANCE instance)
 }
 
 // A caption, the system menu and a minimise button: no sizing, no maximising.
-int createMainWindow(HINSTANCE instance, int showCommand)
-{
+int createMainWindow(HINSTANCE instance, int showCommand) {
     mainWindow = CreateWindowExA(0, "Quibrel", "ATARI Quibrel", WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX,
                                  CW_USEDEFAULT, CW_USEDEFAULT, 256, 48, nullptr, nullptr, instance, nullptr);
     if (mainWindow == nullptr) {
@@ -61,28 +58,27 @@ int createMainWindow(HINSTANCE instance, int showCommand)
     return 1;
 }
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_DESTROY:
-        if (theStreamer().deviceOpen) {
-            closeDevice();
-        }
-        PostQuitMessage(0);
-        return 0;
-    case WM_COMMAND:
-        onCommand(window, LOWORD(wParam));
-        return 0;
-    case WM_INITMENU:
-        menuHandle = reinterpret_cast<HMENU>(wParam);
-        return 0;
-    case WM_DROPFILES:
-        playDroppedFile(reinterpret_cast<HDROP>(wParam));
-        return 0;
-    case MM_WOM_DONE:
-        onCompletion(wParam, lParam);
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
+        case WM_DESTROY:
+            if (theStreamer().deviceOpen) {
+                closeDevice();
+            }
+            PostQuitMessage(0);
+            return 0;
+        case WM_COMMAND:
+            onCommand(window, LOWORD(wParam));
+            return 0;
+        case WM_INITMENU:
+            menuHandle = reinterpret_cast<HMENU>(wParam);
+            return 0;
+        case WM_DROPFILES:
+            playDroppedFile(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case MM_WOM_DONE:
+            onCompletion(wParam, lParam);
+            return 0;
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
     }
 }

@@ -15,8 +15,7 @@ char titleText[kTitleTextSize];
 }  // namespace
 
 // Every play loads the file afresh, so a song always starts at its first frame.
-void playFile(const char* path)
-{
+void playFile(const char* path) {
     SetWindowTextA(mainWindow, "ATARI-Quibrel");
     if (theStreamer().streaming) {
         stopStreaming();

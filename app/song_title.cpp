@@ -7,8 +7,7 @@
 
 // The name is what lies between the last separator and the last dot after it;
 // a leading drive ("X:") is never part of it.
-void songBaseName(const char* path, char* name)
-{
+void songBaseName(const char* path, char* name) {
     const char* start = path;
     if (start[0] != '\0' && start[1] == ':') {
         start += 2;
@@ -30,8 +29,7 @@ void songBaseName(const char* path, char* name)
     name[length] = '\0';
 }
 
-void playingTitle(const char* name, char* title)
-{
+void playingTitle(const char* name, char* title) {
     std::snprintf(title, kTitleTextSize, "Playing:%s", name);
     if (std::strlen(title) > kTitleLength) {
         title[kTitleLength] = '\0';

@@ -15,15 +15,13 @@ namespace {
 // Exit status after a start-up error box; a normal end returns 0.
 constexpr int kStartupFailed = 1;
 
-void showDeviceError(LPCSTR text)
-{
+void showDeviceError(LPCSTR text) {
     MessageBoxA(nullptr, text, "QUIBREL ERROR.", MB_OK | MB_ICONHAND);
 }
 
 // 16 bits if the device plays 22.05 kHz mono at 16 bits, else 8 if it plays
 // it at 8; 0 (after a box) when it plays neither or cannot be asked.
-int deviceOutputBits()
-{
+int deviceOutputBits() {
     WAVEOUTCAPSA capabilities = {};
     if (waveOutGetDevCapsA(WAVE_MAPPER, &capabilities, sizeof capabilities) != MMSYSERR_NOERROR) {
         showDeviceError("WaveOut Device already in use.");
@@ -39,8 +37,7 @@ int deviceOutputBits()
     return 0;
 }
 
-int runMessageLoop()
-{
+int runMessageLoop() {
     MSG message = {};
     while (GetMessageA(&message, nullptr, 0, 0)) {
         TranslateMessage(&message);
@@ -51,8 +48,7 @@ int runMessageLoop()
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR, int showCommand)
-{
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR, int showCommand) {
     instanceHandle = instance;
     if (previousInstance == nullptr && registerMainClass(instance) == 0) {
         return 0;

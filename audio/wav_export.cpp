@@ -36,13 +36,13 @@ void fillWavHeader(uint8_t header[kWavHeaderBytes], uint32_t count) {
     std::memcpy(header, "RIFF", 4);
     putLittleEndian(header + 4, count + 36, 4);
     std::memcpy(header + 8, "WAVEfmt ", 8);
-    putLittleEndian(header + 16, 16, 4);          // format chunk size
-    putLittleEndian(header + 20, 1, 2);           // PCM
-    putLittleEndian(header + 22, 1, 2);           // mono
+    putLittleEndian(header + 16, 16, 4);  // format chunk size
+    putLittleEndian(header + 20, 1, 2);   // PCM
+    putLittleEndian(header + 22, 1, 2);   // mono
     putLittleEndian(header + 24, kSampleRate, 4);
     putLittleEndian(header + 28, kSampleRate, 4);  // bytes per second
-    putLittleEndian(header + 32, 1, 2);           // block alignment
-    putLittleEndian(header + 34, 8, 2);           // bits per sample
+    putLittleEndian(header + 32, 1, 2);            // block alignment
+    putLittleEndian(header + 34, 8, 2);            // bits per sample
     std::memcpy(header + 36, "data", 4);
     putLittleEndian(header + 40, count, 4);
 }
@@ -112,10 +112,14 @@ WavError renderSongToWav(WavStream& stream, int64_t count, uint8_t* buffer, Chip
 
 const char* wavErrorText(WavError error) {
     switch (error) {
-    case WavError::Ok: return "No error.";
-    case WavError::TooLong: return "The song is too long for a WAV file.";
-    case WavError::CannotOpen: return "The WAV file cannot be created.";
-    case WavError::WriteFailed: return "Writing the WAV file failed.";
+        case WavError::Ok:
+            return "No error.";
+        case WavError::TooLong:
+            return "The song is too long for a WAV file.";
+        case WavError::CannotOpen:
+            return "The WAV file cannot be created.";
+        case WavError::WriteFailed:
+            return "Writing the WAV file failed.";
     }
     return "Unknown error.";
 }

@@ -35,7 +35,9 @@ void resetBuffers() {
 
 }  // namespace
 
-WaveStreamer& theStreamer() { return streamer; }
+WaveStreamer& theStreamer() {
+    return streamer;
+}
 
 int openDevice() {
     streamer.deviceOpen = 0;
@@ -109,7 +111,9 @@ void onCompletion(WPARAM wParam, LPARAM lParam) {
     if (streamer.nextBuffer == kStreamBufferCount) streamer.nextBuffer = 0;
 }
 
-void enableStopItem() { EnableMenuItem(menuHandle, CmdStop, MF_ENABLED); }
+void enableStopItem() {
+    EnableMenuItem(menuHandle, CmdStop, MF_ENABLED);
+}
 
 void showIdle() {
     EnableMenuItem(menuHandle, CmdStop, MF_GRAYED);

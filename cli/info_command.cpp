@@ -14,8 +14,8 @@ int runInfo(const InfoOptions& options) {
     std::printf("file:     %s\n", options.song.c_str());
     std::printf("format:   %s\n", song.format == SongFormat::Ym2 ? "YM2" : "YM3");
     std::printf("frames:   %d\n", frames);
-    std::printf("duration: %d:%02d.%02d (%d.%02d s)\n", hundredths / 6000, hundredths / 100 % 60, hundredths % 100,
-                hundredths / 100, hundredths % 100);
+    std::printf("duration: %d:%02d.%02d (%d.%02d s)\n", hundredths / 6000, hundredths / 100 % 60,
+                hundredths % 100, hundredths / 100, hundredths % 100);
     std::printf("result:   %s\n", loadErrorText(LoadError::Ok));
     releaseSong(theSong());
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -13,8 +13,11 @@
 
 namespace {
 
-const std::map<std::string, int> kWaveforms = {
-    {"square", Square}, {"sinus", Sinus}, {"triangular", Triangular}, {"scie", Scie}, {"inverse-scie", InverseScie}};
+const std::map<std::string, int> kWaveforms = {{"square", Square},
+                                               {"sinus", Sinus},
+                                               {"triangular", Triangular},
+                                               {"scie", Scie},
+                                               {"inverse-scie", InverseScie}};
 const std::map<std::string, int> kVolumeCurves = {
     {"logarithm", Logarithm}, {"logarithm2", Logarithm2}, {"linear", Linear}};
 
@@ -31,9 +34,10 @@ void addSettingOptions(CLI::App& command, SettingChoices& settings) {
 }
 
 CLI::App* addExportCommand(CLI::App& app, ExportOptions& options) {
-    CLI::App* command = app.add_subcommand(
-        "export", "Write SONG as an 8-bit mono 22050 Hz WAV file, the bytes the desktop program's "
-                  "Wave Sample command writes");
+    CLI::App* command =
+        app.add_subcommand("export",
+                           "Write SONG as an 8-bit mono 22050 Hz WAV file, the bytes the desktop program's "
+                           "Wave Sample command writes");
     addSettingOptions(*command, options.settings);
     command->add_option("SONG", options.song, "YM song file")->required();
     command->add_option("OUT.wav", options.output, "WAV file to write")->required();
@@ -41,11 +45,14 @@ CLI::App* addExportCommand(CLI::App& app, ExportOptions& options) {
 }
 
 CLI::App* addRenderCommand(CLI::App& app, RenderOptions& options) {
-    CLI::App* command = app.add_subcommand(
-        "render", "Write the raw mono 22050 Hz PCM that playback sends to the sound device "
-                  "(8-bit unsigned or 16-bit signed little-endian), looping through the song's end");
+    CLI::App* command =
+        app.add_subcommand("render",
+                           "Write the raw mono 22050 Hz PCM that playback sends to the sound device "
+                           "(8-bit unsigned or 16-bit signed little-endian), looping through the song's end");
     addSettingOptions(*command, options.settings);
-    command->add_option("--bits", options.bits, "Sample width, 8 or 16")->required()->check(CLI::IsMember({8, 16}));
+    command->add_option("--bits", options.bits, "Sample width, 8 or 16")
+        ->required()
+        ->check(CLI::IsMember({8, 16}));
     CLI::Option_group* length = command->add_option_group("length", "How much to write: exactly one of");
     length->add_option("--samples", options.samples, "Number of samples")->check(CLI::NonNegativeNumber);
     length->add_option("--seconds", options.seconds, "Number of seconds (22050 samples each)")
@@ -63,8 +70,8 @@ CLI::App* addInfoCommand(CLI::App& app, InfoOptions& options) {
 }
 
 CLI::App* addPackCommand(CLI::App& app, PackOptions& options) {
-    CLI::App* command =
-        app.add_subcommand("pack", "Pack MEMBER into a level-0 -lh5- LHA archive, the container of a YM song");
+    CLI::App* command = app.add_subcommand(
+        "pack", "Pack MEMBER into a level-0 -lh5- LHA archive, the container of a YM song");
     command->add_option("MEMBER", options.member, "File to pack (for a song: the YM2!/YM3! register dump)")
         ->required();
     command->add_option("OUT.ym", options.output, "Archive to write, - for standard output")->required();

@@ -9,10 +9,10 @@ extern const uint8_t kDigiDrumBankData[kDigiDrumBankBytes];
 namespace {
 
 constexpr std::array<int32_t, kDigiDrumCount> kLengths = {
-    631, 631, 490, 490, 699, 505, 727, 480, 2108, 4231,  //
-    378, 1527, 258, 258, 451, 1795, 271, 633, 1379, 147,  //
-    139, 85,  150, 507, 230, 120, 271, 293, 391,  391,   //
-    391, 407, 407, 407, 317, 407, 311, 459, 329,  656,
+    631, 631,  490, 490, 699, 505,  727, 480, 2108, 4231,  //
+    378, 1527, 258, 258, 451, 1795, 271, 633, 1379, 147,   //
+    139, 85,   150, 507, 230, 120,  271, 293, 391,  391,   //
+    391, 407,  407, 407, 317, 407,  311, 459, 329,  656,
 };
 
 constexpr std::array<int32_t, kDigiDrumCount> offsetsOf(const std::array<int32_t, kDigiDrumCount>& lengths) {

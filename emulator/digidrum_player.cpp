@@ -31,9 +31,10 @@ void playAt8Bits(VoiceState& voice, int count, int32_t* __restrict buffer) {
 void playAt4Bits(VoiceState& voice, int count, int32_t* __restrict buffer) {
     const int32_t* volume = kVolumeTables[Logarithm];
     const uint8_t* bytes = voice.drumSample;
-    voice.drumPosition = walkPhase(buffer, count, voice.drumPosition, voice.drumStep, [volume, bytes](uint32_t position) {
-        return volume[kDigiDrumNibbleLevel[bytes[position >> 16] >> 4]] >> 8;
-    });
+    voice.drumPosition =
+        walkPhase(buffer, count, voice.drumPosition, voice.drumStep, [volume, bytes](uint32_t position) {
+            return volume[kDigiDrumNibbleLevel[bytes[position >> 16] >> 4]] >> 8;
+        });
 }
 
 }  // namespace

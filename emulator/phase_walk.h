@@ -9,7 +9,8 @@
 // advance by four steps at a time, so the look-ups do not wait on one chain
 // of additions and the compiler can compute the phases side by side.
 template <typename ValueAt>
-inline uint32_t walkPhase(int32_t* __restrict out, int count, uint32_t phase, uint32_t step, ValueAt valueAt) {
+inline uint32_t walkPhase(int32_t* __restrict out, int count, uint32_t phase, uint32_t step,
+                          ValueAt valueAt) {
     const uint32_t step4 = 4 * step;
     uint32_t p0 = phase;
     uint32_t p1 = phase + step;

@@ -41,13 +41,14 @@ size_t readSourceBlock(ArchiveSource& source, uint8_t* out, size_t count) {
 }
 
 void skipSourceBytes(ArchiveSource& source, size_t count) {
-    if (source.file != nullptr) std::fseek(source.file, static_cast<long>(count), SEEK_CUR);
-    else source.position += count;
+    if (source.file != nullptr)
+        std::fseek(source.file, static_cast<long>(count), SEEK_CUR);
+    else
+        source.position += count;
 }
 
 uint64_t sourceBytesLeft(ArchiveSource& source) {
-    if (source.file == nullptr)
-        return source.position < source.length ? source.length - source.position : 0;
+    if (source.file == nullptr) return source.position < source.length ? source.length - source.position : 0;
     long here = std::ftell(source.file);
     if (here < 0 || std::fseek(source.file, 0, SEEK_END) != 0) return 0;
     long end = std::ftell(source.file);

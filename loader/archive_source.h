@@ -10,8 +10,8 @@ struct ArchiveSource {
     std::FILE* file = nullptr;
     const uint8_t* bytes = nullptr;  // memory source, when file is null
     size_t length = 0;
-    size_t position = 0;             // memory source only
-    bool shortRead = false;          // some read found the end of the data
+    size_t position = 0;     // memory source only
+    bool shortRead = false;  // some read found the end of the data
 };
 
 // Opens path for reading as raw bytes; false when it cannot be opened.

@@ -32,8 +32,7 @@ uint16_t crc16(const uint8_t* data, uint32_t length) {
     uint32_t i = 0;
     for (; i + 4 <= length; i += 4) {
         uint32_t x = crc ^ (data[i] | (data[i + 1] << 8));
-        crc = kTables[3][x & 0xFF] ^ kTables[2][x >> 8] ^ kTables[1][data[i + 2]] ^
-              kTables[0][data[i + 3]];
+        crc = kTables[3][x & 0xFF] ^ kTables[2][x >> 8] ^ kTables[1][data[i + 2]] ^ kTables[0][data[i + 3]];
     }
     for (; i < length; ++i) crc = (crc >> 8) ^ kTables[0][(crc ^ data[i]) & 0xFF];
     return static_cast<uint16_t>(crc);

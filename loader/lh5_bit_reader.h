@@ -9,10 +9,10 @@
 struct BitReader {
     const uint8_t* data = nullptr;
     size_t size = 0;
-    size_t position = 0;     // next byte of data to load
-    size_t zeroBytes = 0;    // zero bytes loaded from beyond the end
-    uint64_t bits = 0;       // look-ahead, next bit in bit 63
-    int count = 0;           // valid bits in the look-ahead
+    size_t position = 0;   // next byte of data to load
+    size_t zeroBytes = 0;  // zero bytes loaded from beyond the end
+    uint64_t bits = 0;     // look-ahead, next bit in bit 63
+    int count = 0;         // valid bits in the look-ahead
 };
 
 inline void startBits(BitReader& reader, const uint8_t* data, size_t size) {
@@ -37,8 +37,10 @@ inline void refillBits(BitReader& r) {
     }
     while (r.count <= 56) {
         uint64_t byte = 0;
-        if (r.position < r.size) byte = r.data[r.position++];
-        else ++r.zeroBytes;
+        if (r.position < r.size)
+            byte = r.data[r.position++];
+        else
+            ++r.zeroBytes;
         r.bits |= byte << (56 - r.count);
         r.count += 8;
     }

@@ -65,8 +65,7 @@ bool readCharLengths(Lh5State& s) {
     uint32_t i = 0;
     while (i < n) {
         if (s.reader.count < 32) refillBits(s.reader);
-        int t = decodeSymbol(s.reader, s.auxTable, kAuxTableBits, s.auxLengths, kLengthSymbols,
-                             s.tree);
+        int t = decodeSymbol(s.reader, s.auxTable, kAuxTableBits, s.auxLengths, kLengthSymbols, s.tree);
         if (t >= 3) {
             s.charLengths[i++] = static_cast<uint8_t>(t - 2);
             continue;

@@ -46,8 +46,7 @@ void placeLongCode(TableBuild& b, uint32_t code, int length, int symbol) {
 
 }  // namespace
 
-void buildTable(int symbolCount, const uint8_t* lengths, int indexBits, uint16_t* table,
-                CodeTree& tree) {
+void buildTable(int symbolCount, const uint8_t* lengths, int indexBits, uint16_t* table, CodeTree& tree) {
     // Unassigned codes decode as symbol 0 and consume symbol 0's length.
     uint16_t unassigned = packEntry(0, lengths[0] & 31);
     for (int i = 0; i < (1 << indexBits); ++i) table[i] = unassigned;

@@ -30,15 +30,14 @@ struct CodeTree {
 // Assigns canonical codes for lengths[0..symbolCount) into table (2^indexBits
 // entries) and tree. Never fails: unassigned codes decode as symbol 0 and
 // symbols beyond a full code space get no code.
-void buildTable(int symbolCount, const uint8_t* lengths, int indexBits, uint16_t* table,
-                CodeTree& tree);
+void buildTable(int symbolCount, const uint8_t* lengths, int indexBits, uint16_t* table, CodeTree& tree);
 
 // Makes every code of the table decode as symbol, consuming no bits.
 void fillSingleSymbol(uint16_t symbol, int indexBits, uint16_t* table);
 
 // Decodes one symbol; the reader must hold at least 32 valid bits.
-inline int decodeSymbol(BitReader& reader, const uint16_t* table, int indexBits,
-                        const uint8_t* lengths, int symbolCount, const CodeTree& tree) {
+inline int decodeSymbol(BitReader& reader, const uint16_t* table, int indexBits, const uint8_t* lengths,
+                        int symbolCount, const CodeTree& tree) {
     uint16_t entry = table[peekBits(reader, indexBits)];
     int symbol = entry & kEntrySymbolMask;
     if (symbol < symbolCount) {

@@ -167,8 +167,10 @@ void writeAuxLengths(BitWriter& writer, const HuffmanCode& code, int countBits, 
     putBits(writer, countBits, static_cast<uint32_t>(count));
     for (int i = 0; i < count;) {
         int length = code.lengths[i++];
-        if (length <= 6) putBits(writer, 3, static_cast<uint32_t>(length));
-        else putBits(writer, length - 3, (1u << (length - 3)) - 2);
+        if (length <= 6)
+            putBits(writer, 3, static_cast<uint32_t>(length));
+        else
+            putBits(writer, length - 3, (1u << (length - 3)) - 2);
         if (i == zeroRunIndex) {
             int run = 0;
             while (run < 3 && code.lengths[i] == 0) ++i, ++run;
@@ -320,7 +322,8 @@ void parse(MatchFinder& finder, BlockBuilder& builder) {
             current = next;
             continue;
         }
-        addToken(builder, {static_cast<uint16_t>(current.length + 253), static_cast<uint16_t>(current.distance)});
+        addToken(builder,
+                 {static_cast<uint16_t>(current.length + 253), static_cast<uint16_t>(current.distance)});
         for (int64_t p = pos + 1; p < pos + current.length; ++p) insertPosition(finder, p);
         pos += current.length;
         current = longestMatch(finder, pos);

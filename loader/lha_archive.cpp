@@ -61,8 +61,10 @@ LoadError readMember(ArchiveSource& source, const LhaHeader& h, uint8_t** buffer
         if (lh5Decode(member, h.packedSize, output) != 0) result = LoadError::DepackingError;
     }
     delete[] packed;
-    if (result != LoadError::Ok) delete[] output;
-    else *buffer = output;
+    if (result != LoadError::Ok)
+        delete[] output;
+    else
+        *buffer = output;
     return result;
 }
 
@@ -90,8 +92,7 @@ LoadError readLhaArchive(const char* path, int32_t* size, uint8_t** buffer) {
     return result;
 }
 
-LoadError readLhaArchiveFromMemory(const uint8_t* bytes, size_t length, int32_t* size,
-                                   uint8_t** buffer) {
+LoadError readLhaArchiveFromMemory(const uint8_t* bytes, size_t length, int32_t* size, uint8_t** buffer) {
     *size = 0;
     *buffer = nullptr;
     ArchiveSource source;

@@ -23,7 +23,8 @@ void sealHeader(std::vector<uint8_t>& header) {
     header[1] = sum;
 }
 
-void appendHeader(std::vector<uint8_t>& out, const char* name, uint32_t packedSize, uint32_t size, uint16_t crc) {
+void appendHeader(std::vector<uint8_t>& out, const char* name, uint32_t packedSize, uint32_t size,
+                  uint16_t crc) {
     size_t nameLength = std::strlen(name);
     out.assign(2, 0);
     out.insert(out.end(), {'-', 'l', 'h', '5', '-'});
@@ -59,10 +60,14 @@ LhaWriteError buildLhaArchive(const char* memberName, const uint8_t* data, uint3
 
 const char* lhaWriteErrorText(LhaWriteError error) {
     switch (error) {
-    case LhaWriteError::Ok: return "No error.";
-    case LhaWriteError::NameTooLong: return "The member name is too long for an LHA header.";
-    case LhaWriteError::TooLarge: return "The member is too large for an LHA archive.";
-    case LhaWriteError::OutOfMemory: return "Out of memory while packing.";
+        case LhaWriteError::Ok:
+            return "No error.";
+        case LhaWriteError::NameTooLong:
+            return "The member name is too long for an LHA header.";
+        case LhaWriteError::TooLarge:
+            return "The member is too large for an LHA archive.";
+        case LhaWriteError::OutOfMemory:
+            return "Out of memory while packing.";
     }
     return "Unknown error.";
 }

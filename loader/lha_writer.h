@@ -7,8 +7,8 @@
 
 enum class LhaWriteError : int {
     Ok = 0,
-    NameTooLong = 1,   // the header size byte cannot cover the name
-    TooLarge = 2,      // the packed data would not fit the 32-bit size field
+    NameTooLong = 1,  // the header size byte cannot cover the name
+    TooLarge = 2,     // the packed data would not fit the 32-bit size field
     OutOfMemory = 3,
 };
 
@@ -17,7 +17,7 @@ inline constexpr int kLhaMaxNameLength = 255 - 22;
 
 // Header fields that do not depend on the member.
 inline constexpr uint32_t kLhaTimeStamp = 0x28210000;  // MS-DOS 2000-01-01 00:00:00
-inline constexpr uint8_t kLhaAttribute = 0x20;          // "archive"
+inline constexpr uint8_t kLhaAttribute = 0x20;         // "archive"
 
 // Replaces archive with the header and packed data of data[0..size) stored
 // under memberName.

@@ -11,8 +11,7 @@ LoadError loadSong(ChipEmulator& chip, SongImage& song, const char* path) {
     return buildSongImage(chip, song, member, size);
 }
 
-LoadError loadSongFromMemory(ChipEmulator& chip, SongImage& song, const uint8_t* bytes,
-                             size_t length) {
+LoadError loadSongFromMemory(ChipEmulator& chip, SongImage& song, const uint8_t* bytes, size_t length) {
     releaseSong(song);
     int32_t size = 0;
     uint8_t* member = nullptr;

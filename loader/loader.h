@@ -29,7 +29,5 @@ uint16_t crc16(const uint8_t* data, uint32_t length);
 LoadError readLhaArchive(const char* path, int32_t* size, uint8_t** buffer);
 LoadError loadSong(ChipEmulator& chip, SongImage& song, const char* path);
 // The same two reads from an archive already in memory (tests, fuzzing, tools).
-LoadError readLhaArchiveFromMemory(const uint8_t* bytes, size_t length, int32_t* size,
-                                   uint8_t** buffer);
-LoadError loadSongFromMemory(ChipEmulator& chip, SongImage& song, const uint8_t* bytes,
-                             size_t length);
+LoadError readLhaArchiveFromMemory(const uint8_t* bytes, size_t length, int32_t* size, uint8_t** buffer);
+LoadError loadSongFromMemory(ChipEmulator& chip, SongImage& song, const uint8_t* bytes, size_t length);

@@ -112,10 +112,15 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     platform::Modal modal;
     modal.kind = platform::ModalKind::MessageBox;
     modal.box = {owner, text != nullptr ? text : "", caption != nullptr ? caption : "Error", type};
-    if (!platform::runRequest(modal, [&modal] { platform::currentPresenter().messageBoxOpened(modal.box); })) return 0;
+    if (!platform::runRequest(modal, [&modal] { platform::currentPresenter().messageBoxOpened(modal.box); }))
+        return 0;
     return modal.boxResult;
 }
 
-BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA ofn) { return platform::fileDialog(ofn, false); }
+BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA ofn) {
+    return platform::fileDialog(ofn, false);
+}
 
-BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA ofn) { return platform::fileDialog(ofn, true); }
+BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA ofn) {
+    return platform::fileDialog(ofn, true);
+}

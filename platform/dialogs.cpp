@@ -15,16 +15,22 @@ ControlKind controlKind(const ControlResource& control) {
     if (strcasecmp(windowClass, "EDIT") == 0) return ControlKind::Edit;
     if (strcasecmp(windowClass, "BUTTON") != 0) return ControlKind::Other;
     switch (control.style & BS_TYPEMASK) {
-    case BS_PUSHBUTTON: return ControlKind::PushButton;
-    case BS_DEFPUSHBUTTON: return ControlKind::DefaultPushButton;
-    case BS_CHECKBOX:
-    case BS_AUTOCHECKBOX:
-    case BS_3STATE:
-    case BS_AUTO3STATE: return ControlKind::CheckBox;
-    case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON: return ControlKind::RadioButton;
-    case BS_GROUPBOX: return ControlKind::GroupBox;
-    default: return ControlKind::Other;
+        case BS_PUSHBUTTON:
+            return ControlKind::PushButton;
+        case BS_DEFPUSHBUTTON:
+            return ControlKind::DefaultPushButton;
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE:
+        case BS_AUTO3STATE:
+            return ControlKind::CheckBox;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            return ControlKind::RadioButton;
+        case BS_GROUPBOX:
+            return ControlKind::GroupBox;
+        default:
+            return ControlKind::Other;
     }
 }
 
@@ -51,7 +57,8 @@ HWND createDialog(const DialogResource& resource, HWND owner, DLGPROC procedure)
     dialog->title = resource.caption != nullptr ? resource.caption : "";
     dialog->style = resource.style;
     dialog->visible = true;
-    for (size_t i = 0; i < resource.controlCount; ++i) dialog->controls.push_back({&resource.controls[i], BST_UNCHECKED});
+    for (size_t i = 0; i < resource.controlCount; ++i)
+        dialog->controls.push_back({&resource.controls[i], BST_UNCHECKED});
     HWND handle = dialog.get();
     layer().windows.push_back(std::move(dialog));
     return handle;
@@ -77,7 +84,8 @@ void runDialog(HWND handle, PlatformWindow& dialog, LPARAM initParam) {
 
 }  // namespace platform
 
-INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam) {
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC dialogProc,
+                               LPARAM initParam) {
     const platform::DialogResource* resource = platform::findDialogResource(templateName);
     if (resource == nullptr || dialogProc == nullptr) return -1;
     HWND handle = platform::createDialog(*resource, owner, dialogProc);
@@ -112,7 +120,9 @@ BOOL WINAPI CheckDlgButton(HWND dialog, int button, UINT check) {
     PlatformWindow* target = platform::liveDialog(dialog);
     if (target == nullptr) return FALSE;
     for (size_t i = 0; i < target->controls.size(); ++i) {
-        if (target->controls[i].resource->id != button || !platform::isCheckable(*target->controls[i].resource)) continue;
+        if (target->controls[i].resource->id != button ||
+            !platform::isCheckable(*target->controls[i].resource))
+            continue;
         platform::notifyControl(*target, dialog, i, check);
         return TRUE;
     }

@@ -19,8 +19,8 @@ namespace platform {
 
 bool dropFiles(HWND window, const std::vector<std::string>& paths) {
     PlatformWindow* target = liveWindow(window);
-    if (target == nullptr || target->dialogTemplate != nullptr || !target->acceptsFiles || topModal() != nullptr ||
-        paths.empty())
+    if (target == nullptr || target->dialogTemplate != nullptr || !target->acceptsFiles ||
+        topModal() != nullptr || paths.empty())
         return false;
     auto drop = std::make_unique<PlatformDrop>();
     drop->paths = paths;

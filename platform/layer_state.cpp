@@ -30,7 +30,9 @@ PlatformWindow* liveDialog(HWND dialog) {
     return window != nullptr && window->dialogTemplate != nullptr ? window : nullptr;
 }
 
-Modal* topModal() { return layer().modals.empty() ? nullptr : layer().modals.back(); }
+Modal* topModal() {
+    return layer().modals.empty() ? nullptr : layer().modals.back();
+}
 
 void resetPlatform() {
     LayerState& state = layer();

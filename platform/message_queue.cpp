@@ -117,7 +117,9 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND, UINT, UINT) {
 }
 
 // There is no keyboard input to translate into characters.
-BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
+BOOL WINAPI TranslateMessage(const MSG*) {
+    return FALSE;
+}
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {
     if (msg == nullptr) return 0;

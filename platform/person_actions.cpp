@@ -15,7 +15,9 @@ PlatformWindow* usableWindow(HWND window) {
 // Only the dialog on top of the modal stack takes input.
 PlatformWindow* usableDialog(HWND dialog) {
     Modal* modal = topModal();
-    return modal != nullptr && modal->kind == ModalKind::Dialog && modal->dialog == dialog ? liveDialog(dialog) : nullptr;
+    return modal != nullptr && modal->kind == ModalKind::Dialog && modal->dialog == dialog
+               ? liveDialog(dialog)
+               : nullptr;
 }
 
 // The radio buttons of a group: from the WS_GROUP control at or before the
@@ -36,14 +38,23 @@ void checkInGroup(PlatformWindow& dialog, HWND handle, size_t clicked) {
 void toggleAutomatic(PlatformWindow& dialog, HWND handle, size_t index) {
     UINT check = dialog.controls[index].check;
     switch (dialog.controls[index].resource->style & BS_TYPEMASK) {
-    case BS_AUTORADIOBUTTON: checkInGroup(dialog, handle, index); break;
-    case BS_AUTOCHECKBOX: notifyControl(dialog, handle, index, check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED); break;
-    case BS_AUTO3STATE: notifyControl(dialog, handle, index, (check + 1) % 3); break;
-    default: break;
+        case BS_AUTORADIOBUTTON:
+            checkInGroup(dialog, handle, index);
+            break;
+        case BS_AUTOCHECKBOX:
+            notifyControl(dialog, handle, index, check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+            break;
+        case BS_AUTO3STATE:
+            notifyControl(dialog, handle, index, (check + 1) % 3);
+            break;
+        default:
+            break;
     }
 }
 
-LPARAM commandFor(int id) { return static_cast<LPARAM>(MAKEWPARAM(id, BN_CLICKED)); }
+LPARAM commandFor(int id) {
+    return static_cast<LPARAM>(MAKEWPARAM(id, BN_CLICKED));
+}
 
 }  // namespace
 

@@ -46,7 +46,9 @@ std::atomic<Presenter*> installed{nullptr};
 
 }  // namespace
 
-void installPresenter(Presenter* presenter) { installed.store(presenter); }
+void installPresenter(Presenter* presenter) {
+    installed.store(presenter);
+}
 
 Presenter& currentPresenter() {
     Presenter* presenter = installed.load();

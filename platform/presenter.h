@@ -32,7 +32,7 @@ struct FileDialogRequest {
     std::string title;
     DWORD flags;
     std::string defaultExtension;
-    bool bufferEmptied;  // the buffer held an empty string on entry
+    bool bufferEmptied;       // the buffer held an empty string on entry
     std::string initialFile;  // what it held otherwise
 };
 
@@ -116,10 +116,10 @@ struct WindowView {
     bool acceptsFiles;
     bool isDialog;
     HMENU menu;
-    int invalidations;       // InvalidateRect calls so far
+    int invalidations;         // InvalidateRect calls so far
     bool lastInvalidateWhole;  // the last one named no rectangle
     bool lastInvalidateErase;
-    int width = 0;   // outer size as created, in pixels
+    int width = 0;  // outer size as created, in pixels
     int height = 0;
     HWND owner = nullptr;  // a dialog's owner, a window's parent
 };
@@ -132,7 +132,17 @@ struct MenuItemView {
     HMENU popup;  // the submenu of a popup, else null
 };
 
-enum class ControlKind { PushButton, DefaultPushButton, GroupBox, RadioButton, CheckBox, Static, ListBox, Edit, Other };
+enum class ControlKind {
+    PushButton,
+    DefaultPushButton,
+    GroupBox,
+    RadioButton,
+    CheckBox,
+    Static,
+    ListBox,
+    Edit,
+    Other
+};
 
 struct ControlView {
     int id;

@@ -51,7 +51,7 @@ struct DialogResource {
     int x, y, width, height;
     DWORD style;
     DWORD exStyle;
-    const char* caption;  // "" when the script gives none
+    const char* caption;   // "" when the script gives none
     const char* fontName;  // "" when the script gives no FONT
     int fontPointSize;
     int fontWeight;

@@ -43,14 +43,17 @@ void ScriptedPresenter::closeDialog() {
 }
 
 void ScriptedPresenter::dropFiles(std::vector<std::string> paths) {
-    queueAction("drop files", [this, paths = std::move(paths)] { return platform::dropFiles(mainWindow(), paths); });
+    queueAction("drop files",
+                [this, paths = std::move(paths)] { return platform::dropFiles(mainWindow(), paths); });
 }
 
 void ScriptedPresenter::closeWindow() {
     queueAction("close the main window", [this] { return platform::closeWindow(mainWindow()); });
 }
 
-void ScriptedPresenter::run(std::function<void()> step) { steps_.push_back(std::move(step)); }
+void ScriptedPresenter::run(std::function<void()> step) {
+    steps_.push_back(std::move(step));
+}
 
 void ScriptedPresenter::answerFile(std::string path, std::function<void()> before) {
     answers_.push_back({std::move(path), std::move(before)});
@@ -65,9 +68,13 @@ HWND ScriptedPresenter::mainWindow() const {
     return windows.empty() ? nullptr : windows.front();
 }
 
-std::string ScriptedPresenter::title() const { return windowView(mainWindow()).title; }
+std::string ScriptedPresenter::title() const {
+    return windowView(mainWindow()).title;
+}
 
-UINT ScriptedPresenter::menuState(UINT command) const { return menuItemState(windowView(mainWindow()).menu, command); }
+UINT ScriptedPresenter::menuState(UINT command) const {
+    return menuItemState(windowView(mainWindow()).menu, command);
+}
 
 bool ScriptedPresenter::menuEnabled(UINT command) const {
     UINT state = menuState(command);
@@ -133,8 +140,9 @@ void ScriptedPresenter::waitForWork() {
     }
     exhausted_ = true;
     if (++exhaustedWaits_ > kMaxWaitsAfterScript) {
-        std::fprintf(stderr, "ScriptedPresenter: the program keeps waiting although the script ended and the "
-                             "quit message was posted\n");
+        std::fprintf(stderr,
+                     "ScriptedPresenter: the program keeps waiting although the script ended and the "
+                     "quit message was posted\n");
         std::abort();
     }
     PostQuitMessage(kScriptExhaustedExitCode);

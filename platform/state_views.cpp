@@ -3,7 +3,9 @@
 
 namespace platform {
 
-bool isWindow(HWND window) { return liveWindow(window) != nullptr; }
+bool isWindow(HWND window) {
+    return liveWindow(window) != nullptr;
+}
 
 std::vector<HWND> topLevelWindows() {
     std::vector<HWND> windows;
@@ -15,10 +17,18 @@ std::vector<HWND> topLevelWindows() {
 WindowView windowView(HWND window) {
     const PlatformWindow* target = liveWindow(window);
     if (target == nullptr) return WindowView{};
-    return WindowView{target->className,     target->title,          target->style,
-                      target->visible,       target->acceptsFiles,   target->dialogTemplate != nullptr,
-                      target->menu,          target->invalidations,  target->lastInvalidateWhole,
-                      target->lastInvalidateErase, target->width,       target->height,
+    return WindowView{target->className,
+                      target->title,
+                      target->style,
+                      target->visible,
+                      target->acceptsFiles,
+                      target->dialogTemplate != nullptr,
+                      target->menu,
+                      target->invalidations,
+                      target->lastInvalidateWhole,
+                      target->lastInvalidateErase,
+                      target->width,
+                      target->height,
                       target->owner};
 }
 
@@ -33,8 +43,8 @@ std::vector<ControlView> dialogControls(HWND dialog) {
     if (target == nullptr) return views;
     for (const auto& control : target->controls) {
         const ControlResource& r = *control.resource;
-        views.push_back({r.id, controlKind(r), r.text != nullptr ? r.text : "", r.x, r.y, r.width, r.height, r.style,
-                         control.check});
+        views.push_back({r.id, controlKind(r), r.text != nullptr ? r.text : "", r.x, r.y, r.width, r.height,
+                         r.style, control.check});
     }
     return views;
 }

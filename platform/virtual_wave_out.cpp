@@ -11,9 +11,15 @@ MMRESULT VirtualWaveOut::queryCapabilities(WAVEOUTCAPSA& caps) {
     std::strncpy(caps.szPname, "Virtual wave-out", MAXPNAMELEN - 1);
     caps.wChannels = 1;
     switch (capabilities_) {
-    case VirtualCapabilities::EightBitOnly: caps.dwFormats = WAVE_FORMAT_2M08; break;
-    case VirtualCapabilities::Neither: caps.dwFormats = 0; break;
-    default: caps.dwFormats = WAVE_FORMAT_2M08 | WAVE_FORMAT_2M16; break;
+        case VirtualCapabilities::EightBitOnly:
+            caps.dwFormats = WAVE_FORMAT_2M08;
+            break;
+        case VirtualCapabilities::Neither:
+            caps.dwFormats = 0;
+            break;
+        default:
+            caps.dwFormats = WAVE_FORMAT_2M08 | WAVE_FORMAT_2M16;
+            break;
     }
     return MMSYSERR_NOERROR;
 }
@@ -30,7 +36,9 @@ MMRESULT VirtualWaveOut::start(const WAVEFORMATEX& format, HWAVEOUT stream) {
     return MMSYSERR_NOERROR;
 }
 
-void VirtualWaveOut::stop() { stream_ = nullptr; }
+void VirtualWaveOut::stop() {
+    stream_ = nullptr;
+}
 
 void VirtualWaveOut::observe(WaveOutEvent kind, const WAVEHDR* header) {
     if (kind == WaveOutEvent::Queued) ++queuedCount;

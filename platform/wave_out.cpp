@@ -61,9 +61,13 @@ MMRESULT checkHeader(HWAVEOUT stream, LPWAVEHDR header, UINT headerSize) {
 
 }  // namespace
 
-void selectWaveOutDevice(WaveOutDevice* device) { selected = device; }
+void selectWaveOutDevice(WaveOutDevice* device) {
+    selected = device;
+}
 
-WaveOutDevice* selectedWaveOutDevice() { return selected; }
+WaveOutDevice* selectedWaveOutDevice() {
+    return selected;
+}
 
 MMRESULT WINAPI waveOutGetDevCapsA(UINT_PTR deviceId, LPWAVEOUTCAPSA caps, UINT capsSize) {
     if (!isDeviceId(deviceId)) return MMSYSERR_BADDEVICEID;

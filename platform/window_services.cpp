@@ -34,7 +34,9 @@ void attachClassMenu(PlatformWindow& window, const platform::WindowClass& window
     }
 }
 
-void changed(HWND window) { platform::currentPresenter().windowChanged(window); }
+void changed(HWND window) {
+    platform::currentPresenter().windowChanged(window);
+}
 
 }  // namespace
 
@@ -89,7 +91,9 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
 }
 
 // Nothing is painted by the layer: the window has no content of its own.
-BOOL WINAPI UpdateWindow(HWND window) { return platform::liveWindow(window) != nullptr; }
+BOOL WINAPI UpdateWindow(HWND window) {
+    return platform::liveWindow(window) != nullptr;
+}
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
     if (message == WM_CLOSE) DestroyWindow(window);

@@ -25,15 +25,18 @@ void setTone(ChipFrame& f, int voice, int period) {
 void setMixer(ChipFrame& f, int voice, bool tone, bool noise) {
     const int toneBit = 1 << voice;
     const int noiseBit = 8 << voice;
-    f[7] = static_cast<uint8_t>((f[7] | toneBit | noiseBit) & ~((tone ? toneBit : 0) | (noise ? noiseBit : 0)));
+    f[7] =
+        static_cast<uint8_t>((f[7] | toneBit | noiseBit) & ~((tone ? toneBit : 0) | (noise ? noiseBit : 0)));
 }
 
-void setVolume(ChipFrame& f, int voice, int volume) { f[8 + voice] = static_cast<uint8_t>(volume); }
+void setVolume(ChipFrame& f, int voice, int volume) {
+    f[8 + voice] = static_cast<uint8_t>(volume);
+}
 
 // One frame of a drum made of tone and noise.
 struct DrumStep {
-    int tonePeriod;  // 0 = tone off
-    int noisePeriod; // 0 = noise off
+    int tonePeriod;   // 0 = tone off
+    int noisePeriod;  // 0 = noise off
     int volume;
 };
 
@@ -57,8 +60,9 @@ void playLead(ComposedSong& song, int voice, int start, int frames, int note, co
     for (int i = 0; i < frames; ++i) {
         ChipFrame* f = frameAt(song, start + i);
         if (!f) return;
-        const double vibrato =
-            i >= style.vibratoDelay ? style.vibratoDepth * std::sin(2.0 * kPi * (i - style.vibratoDelay) / 7.0) : 0.0;
+        const double vibrato = i >= style.vibratoDelay
+                                   ? style.vibratoDepth * std::sin(2.0 * kPi * (i - style.vibratoDelay) / 7.0)
+                                   : 0.0;
         setTone(*f, voice, static_cast<int>(std::lround(period * (1.0 + vibrato))));
         setMixer(*f, voice, true, false);
         int volume = std::max(style.sustain, style.peak - i / style.decayFrames);
@@ -104,13 +108,14 @@ void playPluckBass(ComposedSong& song, int voice, int start, int gate, int note)
 
 // The kick's pitch drops fast; the first frame adds a burst of noise for the beater.
 void playChipKick(ComposedSong& song, int voice, int start) {
-    static const DrumStep kSteps[] = {{600, 12, 15}, {1000, 0, 15}, {1500, 0, 14}, {2100, 0, 12}, {2800, 0, 9}};
+    static const DrumStep kSteps[] = {
+        {600, 12, 15}, {1000, 0, 15}, {1500, 0, 14}, {2100, 0, 12}, {2800, 0, 9}};
     playDrumSteps(song, voice, start, kSteps);
 }
 
 void playChipSnare(ComposedSong& song, int voice, int start) {
     static const DrumStep kSteps[] = {{320, 6, 15}, {420, 6, 14}, {0, 7, 13}, {0, 7, 12},
-                                      {0, 8, 11}, {0, 8, 10}, {0, 9, 8}};
+                                      {0, 8, 11},   {0, 8, 10},   {0, 9, 8}};
     playDrumSteps(song, voice, start, kSteps);
 }
 

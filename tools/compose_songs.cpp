@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
-        std::printf("%s: %zu frames, %.1f s\n", path.c_str(), s.song.frames.size(), s.song.frames.size() / 50.0);
+        std::printf("%s: %zu frames, %.1f s\n", path.c_str(), s.song.frames.size(),
+                    s.song.frames.size() / 50.0);
     }
     return 0;
 }

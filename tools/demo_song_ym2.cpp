@@ -56,11 +56,14 @@ const LeadStyle kLead = {14, 13, 3, 12, 0.005};
 
 void playBassBar(ComposedSong& song, int start, int root) {
     static const int kInterval[8] = {0, 12, 0, 12, 0, 12, 7, 12};
-    for (int i = 0; i < 8; ++i) playPluckBass(song, 1, start + 2 * i * kStep, 2 * kStep - 2, root + kInterval[i]);
+    for (int i = 0; i < 8; ++i)
+        playPluckBass(song, 1, start + 2 * i * kStep, 2 * kStep - 2, root + kInterval[i]);
 }
 
 void playDrumBar(ComposedSong& song, int start, bool sectionStart, bool fill) {
-    auto hit = [&](int step, DrumSound d) { triggerDigiDrum(song, start + step * kStep, d.sample, d.timerCount); };
+    auto hit = [&](int step, DrumSound d) {
+        triggerDigiDrum(song, start + step * kStep, d.sample, d.timerCount);
+    };
     hit(0, sectionStart ? kCrash : kKick);
     for (int step : {2, 6, 14}) hit(step, kHat);
     for (int step : {3, 7, 11}) hit(step, kSoftHat);

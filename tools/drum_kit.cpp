@@ -22,9 +22,13 @@ constexpr DrumRecipe quieterCopy(const char* name, int length, int timerCount, i
 // A ride is a cymbal wash with a bell-like ping of a few inharmonic partials on top.
 Signal rideCymbal(float rate, int length, Noise& noise) {
     Signal s = metal({1.0f, 1.0f, 0.35f, 4000, 1.2f, 2000, 0.008f, 0.5f, 0.25f, 0}, rate, length, noise);
-    const Struck ping = {
-        {{3150, 1.0f, 0.12f, false}, {4340, 0.6f, 0.09f, false}, {2280, 0.5f, 0.15f, false}}, 3, 0.0f, 0.001f, 2000,
-        0, 0};
+    const Struck ping = {{{3150, 1.0f, 0.12f, false}, {4340, 0.6f, 0.09f, false}, {2280, 0.5f, 0.15f, false}},
+                         3,
+                         0.0f,
+                         0.001f,
+                         2000,
+                         0,
+                         0};
     mixInto(s, struck(ping, rate, length, noise), 0.12f);
     return s;
 }
@@ -48,23 +52,30 @@ const DrumRecipe kRecipes[kDrumKitSize] = {
     {"crash cymbal", 4231, 48, METAL(1.3f, 0.8f, 1.0f, 5000, 0.6f, 2500, 0.02f, 0.4f, 0.15f, 0), 1.5f, -1, 0},
     {"high tom", 378, 100, TONE(240, 165, 0.03f, 0.035f, 1.6f, 0.25f, 0.25f, 0.003f, 2000), 1.4f, -1, 0},
     {"ride cymbal", 1527, 56, rideCymbal, 1.4f, -1, 0},
-    {"closed hi-hat", 258, 48, METAL(1.5f, 0.8f, 0.6f, 6000, 0.9f, 4500, 0.004f, 0.6f, 0.012f, 0), 1.5f, -1, 0},
+    {"closed hi-hat", 258, 48, METAL(1.5f, 0.8f, 0.6f, 6000, 0.9f, 4500, 0.004f, 0.6f, 0.012f, 0), 1.5f, -1,
+     0},
     quieterCopy("closed hi-hat (soft)", 258, 48, 12, 0.5f),
     {"hand clap", 451, 72, CLAP(4, 0.008f, 0.002f, 0.022f, 1200, 1.2f), 1.5f, -1, 0},
-    {"splash cymbal", 1795, 44, METAL(1.8f, 0.9f, 0.8f, 5500, 0.8f, 3000, 0.01f, 0.4f, 0.07f, 0), 1.5f, -1, 0},
+    {"splash cymbal", 1795, 44, METAL(1.8f, 0.9f, 0.8f, 5500, 0.8f, 3000, 0.01f, 0.4f, 0.07f, 0), 1.5f, -1,
+     0},
     {"rim shot", 271, 48,
      STRUCK({{1700, 1.0f, 0.006f, false}, {470, 0.6f, 0.008f, false}, {3100, 0.4f, 0.003f, false}}, 3, 0.6f,
             0.002f, 2000, 0, 0),
      1.5f, -1, 0},
-    {"cowbell", 633, 64, STRUCK({{540, 1.0f, 0.05f, true}, {800, 1.0f, 0.05f, true}}, 2, 0.1f, 0.002f, 3000, 900, 1.2f),
-     1.4f, -1, 0},
-    {"tambourine", 1379, 40, METAL(2.2f, 0.7f, 0.6f, 6500, 1.2f, 4000, 0.006f, 0.5f, 0.04f, 0.002f), 1.5f, -1, 0},
+    {"cowbell", 633, 64,
+     STRUCK({{540, 1.0f, 0.05f, true}, {800, 1.0f, 0.05f, true}}, 2, 0.1f, 0.002f, 3000, 900, 1.2f), 1.4f, -1,
+     0},
+    {"tambourine", 1379, 40, METAL(2.2f, 0.7f, 0.6f, 6500, 1.2f, 4000, 0.006f, 0.5f, 0.04f, 0.002f), 1.5f, -1,
+     0},
     {"claves", 147, 48, STRUCK({{2480, 1.0f, 0.015f, false}}, 1, 0.1f, 0.001f, 2000, 0, 0), 1.4f, -1, 0},
-    {"pedal hi-hat", 139, 40, METAL(1.5f, 0.8f, 0.6f, 6500, 1.0f, 5000, 0.002f, 0.5f, 0.006f, 0), 1.5f, -1, 0},
+    {"pedal hi-hat", 139, 40, METAL(1.5f, 0.8f, 0.6f, 6500, 1.0f, 5000, 0.002f, 0.5f, 0.006f, 0), 1.5f, -1,
+     0},
     {"stick click", 85, 40,
-     STRUCK({{3000, 0.6f, 0.002f, false}, {1300, 0.5f, 0.003f, false}}, 2, 1.0f, 0.0015f, 2500, 0, 0), 1.5f, -1, 0},
+     STRUCK({{3000, 0.6f, 0.002f, false}, {1300, 0.5f, 0.003f, false}}, 2, 1.0f, 0.0015f, 2500, 0, 0), 1.5f,
+     -1, 0},
     {"wood block", 150, 56,
-     STRUCK({{1050, 1.0f, 0.01f, false}, {2900, 0.3f, 0.004f, false}}, 2, 0.3f, 0.001f, 2000, 0, 0), 1.4f, -1, 0},
+     STRUCK({{1050, 1.0f, 0.01f, false}, {2900, 0.3f, 0.004f, false}}, 2, 0.3f, 0.001f, 2000, 0, 0), 1.4f, -1,
+     0},
     {"synth tom", 507, 80, TONE(520, 110, 0.02f, 0.04f, 1.0f, 0.0f, 0.15f, 0.002f, 3000), 1.5f, -1, 0},
     {"shaker", 230, 44, METAL(2.0f, 0.2f, 1.0f, 6000, 1.0f, 4000, 0.004f, 0.0f, 0.006f, 0.006f), 1.5f, -1, 0},
     {"tick", 120, 48, STRUCK({{4000, 0.8f, 0.002f, false}}, 1, 0.8f, 0.001f, 4000, 0, 0), 1.5f, -1, 0},
@@ -83,18 +94,22 @@ const DrumRecipe kRecipes[kDrumKitSize] = {
     {"low conga", 407, 88, TONE(300, 265, 0.01f, 0.045f, 1.5f, 0.2f, 0.35f, 0.0015f, 3000), 1.4f, -1, 0},
     {"bongo", 311, 72, TONE(560, 500, 0.006f, 0.025f, 1.6f, 0.25f, 0.4f, 0.001f, 3500), 1.4f, -1, 0},
     {"agogo", 459, 56,
-     STRUCK({{1320, 1.0f, 0.05f, false}, {2600, 0.4f, 0.03f, false}, {3750, 0.2f, 0.02f, false}}, 3, 0.1f, 0.001f,
-            3000, 0, 0),
+     STRUCK({{1320, 1.0f, 0.05f, false}, {2600, 0.4f, 0.03f, false}, {3750, 0.2f, 0.02f, false}}, 3, 0.1f,
+            0.001f, 3000, 0, 0),
      1.4f, -1, 0},
     {"timbale", 329, 64,
-     STRUCK({{420, 1.0f, 0.03f, false}, {1130, 0.5f, 0.02f, false}, {2560, 0.3f, 0.015f, false}}, 3, 0.5f, 0.002f,
-            2000, 0, 0),
+     STRUCK({{420, 1.0f, 0.03f, false}, {1130, 0.5f, 0.02f, false}, {2560, 0.3f, 0.015f, false}}, 3, 0.5f,
+            0.002f, 2000, 0, 0),
      1.4f, -1, 0},
     {"boom kick", 656, 120, TONE(110, 45, 0.04f, 0.09f, 2.0f, 0.05f, 0.15f, 0.002f, 1200), 1.5f, -1, 0},
 };
 
 }  // namespace
 
-const DrumRecipe& drumRecipe(int number) { return kRecipes[number]; }
+const DrumRecipe& drumRecipe(int number) {
+    return kRecipes[number];
+}
 
-float drumRate(int timerCount) { return 614400.0f / static_cast<float>(timerCount); }
+float drumRate(int timerCount) {
+    return 614400.0f / static_cast<float>(timerCount);
+}

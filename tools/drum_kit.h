@@ -9,9 +9,9 @@ struct DrumRecipe {
     int length;      // bytes in the bank, silent tail included
     int timerCount;  // R12 value the sound was voiced for: 614400 / t bytes a second
     drumsynth::Signal (*make)(float rate, int length, drumsynth::Noise& noise);
-    float drive;     // how far past full scale the loudest peak is pushed
-    int copyOf;      // -1, or the sample this one is a quieter copy of
-    float copyScale; // the copy's factor about the zero line
+    float drive;      // how far past full scale the loudest peak is pushed
+    int copyOf;       // -1, or the sample this one is a quieter copy of
+    float copyScale;  // the copy's factor about the zero line
 };
 
 inline constexpr int kDrumKitSize = 40;

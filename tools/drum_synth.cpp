@@ -68,7 +68,9 @@ void applyFilter(Signal& signal, Biquad filter) {
     for (float& x : signal) x = filter.process(x);
 }
 
-float decay(float seconds, float tau) { return std::exp(-seconds / tau); }
+float decay(float seconds, float tau) {
+    return std::exp(-seconds / tau);
+}
 
 float bandLimitedSquare(float phaseCycles, float freq, float rate) {
     float sum = 0.0f;

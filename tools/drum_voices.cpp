@@ -11,7 +11,9 @@ namespace {
 // inharmonic ratios are what makes a hat or cymbal sound like metal.
 constexpr float kMetalFreqs[6] = {205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f};
 
-float wrapCycles(float phase) { return phase - std::floor(phase); }
+float wrapCycles(float phase) {
+    return phase - std::floor(phase);
+}
 
 // Filtered noise with an exponential decay, the click or rattle of many voices.
 Signal decayingNoise(float rate, int length, Noise& noise, float tau, Biquad filter) {
@@ -102,8 +104,8 @@ Signal struck(const Struck& p, float rate, int length, Noise& noise) {
         const Partial& part = p.partials[k];
         float phase = 0.0f;
         for (int i = 0; i < length; ++i) {
-            const float wave = part.square ? bandLimitedSquare(phase, part.freq, rate) * 0.7f
-                                           : std::sin(2.0f * kPi * phase);
+            const float wave =
+                part.square ? bandLimitedSquare(phase, part.freq, rate) * 0.7f : std::sin(2.0f * kPi * phase);
             s[i] += part.level * wave * decay(i / rate, part.tau);
             phase = wrapCycles(phase + part.freq / rate);
         }

@@ -18,7 +18,8 @@ constexpr int kListenRate = 22050;
 // byte under the 16.16 read position, which advances by the sound's rate.
 void appendAtRate(std::vector<uint8_t>& out, const uint8_t* bytes, int length, int timerCount) {
     const uint64_t step = (614400ull << 16) / (static_cast<uint64_t>(kListenRate) * timerCount);
-    for (uint64_t pos = 0; (pos >> 16) < static_cast<uint64_t>(length); pos += step) out.push_back(bytes[pos >> 16]);
+    for (uint64_t pos = 0; (pos >> 16) < static_cast<uint64_t>(length); pos += step)
+        out.push_back(bytes[pos >> 16]);
     out.insert(out.end(), kListenRate / 4, 128);
 }
 
@@ -29,9 +30,9 @@ void printTable(const std::vector<uint8_t>& bank) {
         const DrumRecipe& r = drumRecipe(n);
         const auto first = bank.begin() + offset;
         const auto [lo, hi] = std::minmax_element(first, first + r.length);
-        std::printf("%2d %-24s offset %5d length %4d t %3d (%5.0f Hz, %3.0f ms) range %3d..%3d\n", n, r.name, offset,
-                    r.length, r.timerCount, drumRate(r.timerCount), 1000.0f * r.length / drumRate(r.timerCount), *lo,
-                    *hi);
+        std::printf("%2d %-24s offset %5d length %4d t %3d (%5.0f Hz, %3.0f ms) range %3d..%3d\n", n, r.name,
+                    offset, r.length, r.timerCount, drumRate(r.timerCount),
+                    1000.0f * r.length / drumRate(r.timerCount), *lo, *hi);
         offset += r.length;
     }
 }

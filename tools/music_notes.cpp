@@ -18,13 +18,19 @@ int noteNumber(const std::string& name) {
 
 namespace {
 
-double frequency(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double frequency(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 }  // namespace
 
-int tonePeriod(int note) { return static_cast<int>(std::lround(2000000.0 / (16.0 * frequency(note)))); }
+int tonePeriod(int note) {
+    return static_cast<int>(std::lround(2000000.0 / (16.0 * frequency(note))));
+}
 
-int envelopePeriod(int note) { return static_cast<int>(std::lround(2000000.0 / (256.0 * frequency(note)))); }
+int envelopePeriod(int note) {
+    return static_cast<int>(std::lround(2000000.0 / (256.0 * frequency(note))));
+}
 
 std::vector<NoteEvent> parseNotes(const std::string& text) {
     std::vector<NoteEvent> events;

@@ -60,8 +60,8 @@ struct Player {
         windowClass.lpfnWndProc = benchProc;
         windowClass.lpszClassName = "StreamBench";
         RegisterClassA(&windowClass);
-        mainWindow = CreateWindowExA(0, "StreamBench", "", WS_OVERLAPPED, 0, 0, 256, 48, nullptr, nullptr, nullptr,
-                                     nullptr);
+        mainWindow = CreateWindowExA(0, "StreamBench", "", WS_OVERLAPPED, 0, 0, 256, 48, nullptr, nullptr,
+                                     nullptr, nullptr);
         outputBits = 16;
         initialise(theChip(), outputBits);
         makeSong();
@@ -83,8 +83,8 @@ struct Player {
 
 void workPerPlaySecond(benchmark::State& state, int samplesPerIteration) {
     double seconds = (double)samplesPerIteration / kSampleRate;
-    state.counters["work_per_play_second"] =
-        benchmark::Counter((double)state.iterations() * seconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["work_per_play_second"] = benchmark::Counter(
+        (double)state.iterations() * seconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The device plays one buffer and the notice refills it.

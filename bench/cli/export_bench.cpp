@@ -78,7 +78,8 @@ std::string songOfMinutes(int minutes) {
     fs::create_directories(kDir);
     std::vector<uint8_t> member = makeSongMember(SongFormat::Ym2, minutes * 60 * 50, 11);
     fs::path memberPath = kDir / "member.bin";
-    std::ofstream(memberPath, std::ios::binary).write(reinterpret_cast<const char*>(member.data()), member.size());
+    std::ofstream(memberPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(member.data()), member.size());
     runCli({"pack", memberPath, song});
     return song;
 }
@@ -111,8 +112,18 @@ void BM_InfoWholeProcess(benchmark::State& state) {
     reportChild(state, {"info", songOfMinutes(minutes)}, minutes * 60.0);
 }
 
-BENCHMARK(BM_ExportWholeProcess)->Arg(3)->Arg(30)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_InfoWholeProcess)->Arg(3)->Arg(30)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExportWholeProcess)
+    ->Arg(3)
+    ->Arg(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_InfoWholeProcess)
+    ->Arg(3)
+    ->Arg(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

@@ -59,15 +59,29 @@ void renderChunks(benchmark::State& state, int width, void (*setUp)(ChipEmulator
         benchmark::Counter(static_cast<double>(samples) / kSampleRate, benchmark::Counter::kIsRate);
 }
 
-void BM_Busy8(benchmark::State& state) { renderChunks(state, 8, setBusy); }
-void BM_Busy16(benchmark::State& state) { renderChunks(state, 16, setBusy); }
-void BM_Busy8Sine(benchmark::State& state) { renderChunks(state, 8, setBusySine); }
-void BM_Drum8(benchmark::State& state) { renderChunks(state, 8, setDrum); }
-void BM_Drum16(benchmark::State& state) { renderChunks(state, 16, setDrum); }
+void BM_Busy8(benchmark::State& state) {
+    renderChunks(state, 8, setBusy);
+}
+void BM_Busy16(benchmark::State& state) {
+    renderChunks(state, 16, setBusy);
+}
+void BM_Busy8Sine(benchmark::State& state) {
+    renderChunks(state, 8, setBusySine);
+}
+void BM_Drum8(benchmark::State& state) {
+    renderChunks(state, 8, setDrum);
+}
+void BM_Drum16(benchmark::State& state) {
+    renderChunks(state, 16, setDrum);
+}
 
 // The reference form, one loop per voice mode, for comparison.
-void BM_Busy8PerMode(benchmark::State& state) { renderChunks(state, 8, setBusy, renderChunkPerMode); }
-void BM_Drum8PerMode(benchmark::State& state) { renderChunks(state, 8, setDrum, renderChunkPerMode); }
+void BM_Busy8PerMode(benchmark::State& state) {
+    renderChunks(state, 8, setBusy, renderChunkPerMode);
+}
+void BM_Drum8PerMode(benchmark::State& state) {
+    renderChunks(state, 8, setDrum, renderChunkPerMode);
+}
 
 BENCHMARK(BM_Busy8);
 BENCHMARK(BM_Busy16);

@@ -28,7 +28,9 @@ std::vector<uint8_t> readFile(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
+uint32_t le32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24;
+}
 
 // CPU seconds (user and system) for one `lhasa pq <archive>` with its output
 // sent to /dev/null; negative when lhasa cannot be run. CPU time keeps the
@@ -43,8 +45,7 @@ double runLhasaOnce() {
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     struct rusage usage {};
-    if (spawned != 0 || wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
+    if (spawned != 0 || wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
@@ -124,7 +125,8 @@ void BM_LoadSong(benchmark::State& state) {
     SongImage song;
     double start = cpuNow();
     for (auto _ : state)
-        if (loadSong(*chip, song, kArchive.c_str()) != LoadError::Ok) return state.SkipWithError("load failed");
+        if (loadSong(*chip, song, kArchive.c_str()) != LoadError::Ok)
+            return state.SkipWithError("load failed");
     double seconds = cpuNow() - start;
     state.counters["frames"] = song.byteSize / 14;
     setRatio(state, seconds / static_cast<double>(state.iterations()));

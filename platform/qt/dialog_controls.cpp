@@ -43,7 +43,7 @@ QWidget* createGroupBox(QWidget& parent, const platform::ControlView& control) {
 QWidget* createStatic(QWidget& parent, const platform::ControlView& control) {
     auto* label = new QLabel(staticText(control.text), &parent);
     DWORD align = control.style & 0x3;
-    Qt::Alignment horizontal = align == SS_CENTER ? Qt::AlignHCenter
+    Qt::Alignment horizontal = align == SS_CENTER  ? Qt::AlignHCenter
                                : align == SS_RIGHT ? Qt::AlignRight
                                                    : Qt::AlignLeft;
     label->setAlignment(horizontal | Qt::AlignTop);
@@ -53,22 +53,22 @@ QWidget* createStatic(QWidget& parent, const platform::ControlView& control) {
 
 QWidget* createWidget(QWidget& parent, const platform::ControlView& control) {
     switch (control.kind) {
-    case platform::ControlKind::PushButton:
-    case platform::ControlKind::DefaultPushButton:
-        return createPushButton(parent, control);
-    case platform::ControlKind::GroupBox:
-        return createGroupBox(parent, control);
-    case platform::ControlKind::RadioButton:
-        return createCheckable(new QRadioButton(controlText(control), &parent), control);
-    case platform::ControlKind::CheckBox:
-        return createCheckable(new QCheckBox(controlText(control), &parent), control);
-    case platform::ControlKind::ListBox:
-        return new QListWidget(&parent);
-    case platform::ControlKind::Edit:
-        return new QLineEdit(controlText(control), &parent);
-    case platform::ControlKind::Static:
-    case platform::ControlKind::Other:
-        break;
+        case platform::ControlKind::PushButton:
+        case platform::ControlKind::DefaultPushButton:
+            return createPushButton(parent, control);
+        case platform::ControlKind::GroupBox:
+            return createGroupBox(parent, control);
+        case platform::ControlKind::RadioButton:
+            return createCheckable(new QRadioButton(controlText(control), &parent), control);
+        case platform::ControlKind::CheckBox:
+            return createCheckable(new QCheckBox(controlText(control), &parent), control);
+        case platform::ControlKind::ListBox:
+            return new QListWidget(&parent);
+        case platform::ControlKind::Edit:
+            return new QLineEdit(controlText(control), &parent);
+        case platform::ControlKind::Static:
+        case platform::ControlKind::Other:
+            break;
     }
     return createStatic(parent, control);
 }
@@ -101,8 +101,10 @@ void showCheck(QWidget& widget, UINT check) {
 QString staticText(const std::string& text) {
     std::string shown;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) ++i;
-        else if (text[i] == '&') continue;
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == '&')
+            continue;
         shown += text[i];
     }
     return QString::fromLocal8Bit(shown.c_str());

@@ -98,7 +98,8 @@ void DialogWidget::refreshControl(int controlId) {
 
 void DialogWidget::refreshChecks() {
     std::vector<platform::ControlView> views = platform::dialogControls(dialog_);
-    for (size_t i = 0; i < views.size() && i < controls_.size(); ++i) showCheck(*controls_[i], views[i].check);
+    for (size_t i = 0; i < views.size() && i < controls_.size(); ++i)
+        showCheck(*controls_[i], views[i].check);
 }
 
 // The layer checks the buttons and calls the dialog procedure, which may end
@@ -112,15 +113,15 @@ void DialogWidget::click(int controlId) {
 
 void DialogWidget::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        platform::pressEnter(dialog_);
-        return;
-    case Qt::Key_Escape:
-        platform::pressEscape(dialog_);
-        return;
-    default:
-        QWidget::keyPressEvent(event);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            platform::pressEnter(dialog_);
+            return;
+        case Qt::Key_Escape:
+            platform::pressEscape(dialog_);
+            return;
+        default:
+            QWidget::keyPressEvent(event);
     }
 }
 

@@ -57,8 +57,10 @@ void MainWindowWidget::buildContent() {
     bool hasMenu = view.menu != nullptr;
     QSize size = contentSize(view.style, QSize(view.width, view.height), hasMenu,
                              hasMenu ? menuBar()->sizeHint().height() : 0);
-    if (resizable(view.style)) resize(size);
-    else setFixedSize(size);
+    if (resizable(view.style))
+        resize(size);
+    else
+        setFixedSize(size);
 }
 
 void MainWindowWidget::refresh() {

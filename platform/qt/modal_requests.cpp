@@ -39,11 +39,16 @@ void answer(QFileDialog& dialog, int result) {
 
 QMessageBox::Icon messageBoxIcon(UINT flags) {
     switch (flags & kIconMask) {
-    case MB_ICONHAND: return QMessageBox::Critical;
-    case kIconQuestion: return QMessageBox::Question;
-    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+        case MB_ICONHAND:
+            return QMessageBox::Critical;
+        case kIconQuestion:
+            return QMessageBox::Question;
+        case MB_ICONEXCLAMATION:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 

@@ -44,51 +44,71 @@ struct Evaluator {
     }
 
     int64_t logicalOr() {
-        return binary({"||"}, [&] { return logicalAnd(); }, [](const Token&, const char*, int64_t a, int64_t b) { return int64_t(a || b); });
+        return binary(
+            {"||"}, [&] { return logicalAnd(); },
+            [](const Token&, const char*, int64_t a, int64_t b) { return int64_t(a || b); });
     }
     int64_t logicalAnd() {
-        return binary({"&&"}, [&] { return bitOr(); }, [](const Token&, const char*, int64_t a, int64_t b) { return int64_t(a && b); });
+        return binary(
+            {"&&"}, [&] { return bitOr(); },
+            [](const Token&, const char*, int64_t a, int64_t b) { return int64_t(a && b); });
     }
     int64_t bitOr() {
-        return binary({"|"}, [&] { return bitXor(); }, [](const Token&, const char*, int64_t a, int64_t b) { return a | b; });
+        return binary(
+            {"|"}, [&] { return bitXor(); },
+            [](const Token&, const char*, int64_t a, int64_t b) { return a | b; });
     }
     int64_t bitXor() {
-        return binary({"^"}, [&] { return bitAnd(); }, [](const Token&, const char*, int64_t a, int64_t b) { return a ^ b; });
+        return binary(
+            {"^"}, [&] { return bitAnd(); },
+            [](const Token&, const char*, int64_t a, int64_t b) { return a ^ b; });
     }
     int64_t bitAnd() {
-        return binary({"&"}, [&] { return equality(); }, [](const Token&, const char*, int64_t a, int64_t b) { return a & b; });
+        return binary(
+            {"&"}, [&] { return equality(); },
+            [](const Token&, const char*, int64_t a, int64_t b) { return a & b; });
     }
     int64_t equality() {
-        return binary({"==", "!="}, [&] { return relation(); }, [](const Token&, const char* op, int64_t a, int64_t b) {
-            return int64_t(op[0] == '=' ? a == b : a != b);
-        });
+        return binary(
+            {"==", "!="}, [&] { return relation(); },
+            [](const Token&, const char* op, int64_t a, int64_t b) {
+                return int64_t(op[0] == '=' ? a == b : a != b);
+            });
     }
     int64_t relation() {
-        return binary({"<", ">", "<=", ">="}, [&] { return shift(); }, [](const Token&, const char* op, int64_t a, int64_t b) {
-            std::string o = op;
-            return int64_t(o == "<" ? a < b : o == ">" ? a > b : o == "<=" ? a <= b : a >= b);
-        });
+        return binary(
+            {"<", ">", "<=", ">="}, [&] { return shift(); },
+            [](const Token&, const char* op, int64_t a, int64_t b) {
+                std::string o = op;
+                return int64_t(o == "<" ? a < b : o == ">" ? a > b : o == "<=" ? a <= b : a >= b);
+            });
     }
     int64_t shift() {
-        return binary({"<<", ">>"}, [&] { return additive(); }, [](const Token&, const char* op, int64_t a, int64_t b) {
-            int64_t count = b & 63;
-            return op[0] == '<' ? int64_t(uint64_t(a) << count) : a >> count;
-        });
+        return binary(
+            {"<<", ">>"}, [&] { return additive(); },
+            [](const Token&, const char* op, int64_t a, int64_t b) {
+                int64_t count = b & 63;
+                return op[0] == '<' ? int64_t(uint64_t(a) << count) : a >> count;
+            });
     }
     int64_t additive() {
-        return binary({"+", "-"}, [&] { return multiplicative(); }, [](const Token&, const char* op, int64_t a, int64_t b) {
-            return int64_t(op[0] == '+' ? uint64_t(a) + uint64_t(b) : uint64_t(a) - uint64_t(b));
-        });
+        return binary(
+            {"+", "-"}, [&] { return multiplicative(); },
+            [](const Token&, const char* op, int64_t a, int64_t b) {
+                return int64_t(op[0] == '+' ? uint64_t(a) + uint64_t(b) : uint64_t(a) - uint64_t(b));
+            });
     }
     int64_t multiplicative() {
-        return binary({"*", "/", "%"}, [&] { return unary(); }, [&](const Token& at, const char* op, int64_t a, int64_t b) {
-            if (op[0] == '*') return int64_t(uint64_t(a) * uint64_t(b));
-            if (b == 0) {
-                cursor.fail(at, "division by zero");
-                return int64_t(0);
-            }
-            return op[0] == '/' ? a / b : a % b;
-        });
+        return binary(
+            {"*", "/", "%"}, [&] { return unary(); },
+            [&](const Token& at, const char* op, int64_t a, int64_t b) {
+                if (op[0] == '*') return int64_t(uint64_t(a) * uint64_t(b));
+                if (b == 0) {
+                    cursor.fail(at, "division by zero");
+                    return int64_t(0);
+                }
+                return op[0] == '/' ? a / b : a % b;
+            });
     }
 
     int64_t unary() {

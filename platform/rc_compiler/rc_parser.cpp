@@ -198,7 +198,8 @@ struct Parser {
                 menu.entries.push_back(entry);
                 menuBody(menu, depth + 1);
             } else {
-                return in.fail(token, token.kind == TokenKind::End ? "missing END" : "expected MENUITEM or POPUP");
+                return in.fail(token,
+                               token.kind == TokenKind::End ? "missing END" : "expected MENUITEM or POPUP");
             }
         }
     }
@@ -214,7 +215,8 @@ struct Parser {
                 flags |= MF_DISABLED;
             else if (isKeyword(token, "CHECKED"))
                 flags |= MF_CHECKED;
-            else if (!isKeyword(token, "HELP") && !isKeyword(token, "MENUBREAK") && !isKeyword(token, "MENUBARBREAK")) {
+            else if (!isKeyword(token, "HELP") && !isKeyword(token, "MENUBREAK") &&
+                     !isKeyword(token, "MENUBARBREAK")) {
                 if (hadComma) in.fail(token, "expected a menu option");
                 return flags;
             }
@@ -281,7 +283,8 @@ struct Parser {
 
     std::string controlText() {
         Token token = in.next();
-        if (token.kind == TokenKind::String || token.kind == TokenKind::Number || token.kind == TokenKind::Identifier)
+        if (token.kind == TokenKind::String || token.kind == TokenKind::Number ||
+            token.kind == TokenKind::Identifier)
             return token.text;
         in.fail(token, "expected the control's text");
         return {};

@@ -57,8 +57,12 @@ bool isScriptExtension(const std::string& path) {
            strcasecmp(ext.c_str(), "dlg") == 0;
 }
 
-bool isIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isIdentifierStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool isIdentifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // Decodes the escape after a backslash at pos: \n \t \r \a \\ \" and octal
 // or hex codes; an unknown escape keeps its backslash.
@@ -112,7 +116,9 @@ bool Source::open(const std::string& path) {
     return true;
 }
 
-void Source::openText(const std::string& name, const std::string& text) { pushFile(name, text, false); }
+void Source::openText(const std::string& name, const std::string& text) {
+    pushFile(name, text, false);
+}
 
 void Source::pushFile(const std::string& path, std::string text, bool directivesOnly) {
     File file;
@@ -245,7 +251,8 @@ Token Source::lexToken(File& file) {
         char* end = nullptr;
         token.number = static_cast<int64_t>(std::strtoull(token.text.c_str(), &end, 0));
         while (*end == 'u' || *end == 'U' || *end == 'l' || *end == 'L') ++end;
-        if (*end != '\0' && active() && !file.directivesOnly) fail(token, "malformed number '" + token.text + "'");
+        if (*end != '\0' && active() && !file.directivesOnly)
+            fail(token, "malformed number '" + token.text + "'");
     } else {
         static const char* const pairs[] = {"||", "&&", "==", "!=", "<=", ">=", "<<", ">>"};
         token.kind = TokenKind::Punct;
@@ -350,7 +357,8 @@ void Source::conditional(const std::string& name, std::vector<Token>& tokens) {
         if (parentActive && name == "if") {
             value = evaluateCondition(tokens);
         } else if (parentActive) {
-            if (tokens.size() < 2 || tokens[1].kind != TokenKind::Identifier) return fail(tokens[0], "#" + name + " needs a name");
+            if (tokens.size() < 2 || tokens[1].kind != TokenKind::Identifier)
+                return fail(tokens[0], "#" + name + " needs a name");
             value = macros_.count(tokens[1].text) != 0;
             if (name == "ifndef") value = !value;
         }
@@ -385,14 +393,17 @@ bool Source::evaluateCondition(std::vector<Token>& tokens) {
         if (token.kind == TokenKind::Identifier && token.text == "defined") {
             bool parenthesised = !input.empty() && isPunct(input.front(), "(");
             if (parenthesised) input.pop_front();
-            if (input.empty() || input.front().kind != TokenKind::Identifier) return fail(token, "defined needs a name"), false;
+            if (input.empty() || input.front().kind != TokenKind::Identifier)
+                return fail(token, "defined needs a name"), false;
             token.kind = TokenKind::Number;
             token.number = macros_.count(input.front().text) != 0;
             input.pop_front();
-            if (parenthesised && (input.empty() || !isPunct(input.front(), ")"))) return fail(token, "expected ')'"), false;
+            if (parenthesised && (input.empty() || !isPunct(input.front(), ")")))
+                return fail(token, "expected ')'"), false;
             if (parenthesised) input.pop_front();
-        } else if (auto macro = macros_.find(token.text); token.kind == TokenKind::Identifier && macro != macros_.end() &&
-                                                           !macro->second.functionLike && ++expansions < kMaxExpansions) {
+        } else if (auto macro = macros_.find(token.text);
+                   token.kind == TokenKind::Identifier && macro != macros_.end() &&
+                   !macro->second.functionLike && ++expansions < kMaxExpansions) {
             input.insert(input.begin(), macro->second.body.begin(), macro->second.body.end());
             continue;
         }
@@ -402,12 +413,14 @@ bool Source::evaluateCondition(std::vector<Token>& tokens) {
     end.kind = TokenKind::End;
     VectorCursor cursor(std::move(expanded), end, *this);
     int64_t value = evaluateExpression(cursor, true);
-    if (cursor.peek().kind != TokenKind::End) fail(cursor.peek(), "unexpected '" + cursor.peek().text + "' in #if");
+    if (cursor.peek().kind != TokenKind::End)
+        fail(cursor.peek(), "unexpected '" + cursor.peek().text + "' in #if");
     return value != 0;
 }
 
 void Source::define(std::vector<Token>& tokens) {
-    if (tokens.size() < 2 || tokens[1].kind != TokenKind::Identifier) return fail(tokens[0], "#define needs a name");
+    if (tokens.size() < 2 || tokens[1].kind != TokenKind::Identifier)
+        return fail(tokens[0], "#define needs a name");
     Macro macro;
     macro.functionLike = tokens.size() > 2 && isPunct(tokens[2], "(") && !tokens[2].spaceBefore;
     macro.body.assign(tokens.begin() + 2, tokens.end());
@@ -415,12 +428,15 @@ void Source::define(std::vector<Token>& tokens) {
 }
 
 void Source::include(std::vector<Token>& tokens) {
-    if (tokens.size() >= 2 && isPunct(tokens[1], "<")) return;  // system headers: their constants are built in
-    if (tokens.size() < 2 || tokens[1].kind != TokenKind::String) return fail(tokens[0], "#include needs a file name");
+    if (tokens.size() >= 2 && isPunct(tokens[1], "<"))
+        return;  // system headers: their constants are built in
+    if (tokens.size() < 2 || tokens[1].kind != TokenKind::String)
+        return fail(tokens[0], "#include needs a file name");
     if (files_.size() >= kMaxIncludeDepth) return fail(tokens[1], "#include nested too deeply");
     std::optional<std::string> path = findInclude(tokens[1].text);
     std::string text;
-    if (!path || !readWholeFile(*path, text)) return fail(tokens[1], "cannot find include file '" + tokens[1].text + "'");
+    if (!path || !readWholeFile(*path, text))
+        return fail(tokens[1], "cannot find include file '" + tokens[1].text + "'");
     pushFile(*path, std::move(text), !isScriptExtension(*path));
 }
 

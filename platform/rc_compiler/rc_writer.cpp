@@ -33,9 +33,12 @@ std::string name(const ResourceId& id) {
 
 const char* kindName(MenuEntryKind kind) {
     switch (kind) {
-    case MenuEntryKind::Item: return "platform::MenuEntryKind::Item";
-    case MenuEntryKind::Separator: return "platform::MenuEntryKind::Separator";
-    case MenuEntryKind::Popup: return "platform::MenuEntryKind::Popup";
+        case MenuEntryKind::Item:
+            return "platform::MenuEntryKind::Item";
+        case MenuEntryKind::Separator:
+            return "platform::MenuEntryKind::Separator";
+        case MenuEntryKind::Popup:
+            return "platform::MenuEntryKind::Popup";
     }
     return "";
 }
@@ -45,8 +48,8 @@ void writeMenus(std::ostringstream& out, const Script& script) {
         if (script.menus[m].entries.empty()) continue;
         out << "const platform::MenuEntryResource kMenu" << m << "[] = {\n";
         for (const MenuEntry& e : script.menus[m].entries)
-            out << "    {" << kindName(e.kind) << ", " << e.depth << ", " << literal(e.text) << ", " << e.id << ", "
-                << e.flags << "u},\n";
+            out << "    {" << kindName(e.kind) << ", " << e.depth << ", " << literal(e.text) << ", " << e.id
+                << ", " << e.flags << "u},\n";
         out << "};\n";
     }
     if (script.menus.empty()) return;
@@ -64,8 +67,9 @@ void writeControls(std::ostringstream& out, const Dialog& dialog, size_t index) 
     if (dialog.controls.empty()) return;
     out << "const platform::ControlResource kDialog" << index << "Controls[] = {\n";
     for (const Control& c : dialog.controls)
-        out << "    {" << literal(c.windowClass) << ", " << literal(c.text) << ", " << c.id << ", " << c.x << ", " << c.y
-            << ", " << c.width << ", " << c.height << ", " << c.style << "u, " << c.exStyle << "u},\n";
+        out << "    {" << literal(c.windowClass) << ", " << literal(c.text) << ", " << c.id << ", " << c.x
+            << ", " << c.y << ", " << c.width << ", " << c.height << ", " << c.style << "u, " << c.exStyle
+            << "u},\n";
     out << "};\n";
 }
 
@@ -75,12 +79,12 @@ void writeDialogs(std::ostringstream& out, const Script& script) {
     out << "const platform::DialogResource kDialogs[] = {\n";
     for (size_t d = 0; d < script.dialogs.size(); ++d) {
         const Dialog& g = script.dialogs[d];
-        out << "    {" << name(g.name) << ", " << (g.extended ? "true" : "false") << ", " << g.x << ", " << g.y << ", "
-            << g.width << ", " << g.height << ", " << g.style << "u, " << g.exStyle << "u, " << literal(g.caption)
-            << ", " << literal(g.fontName) << ", " << g.fontPointSize << ", " << g.fontWeight << ", "
-            << (g.fontItalic ? "true" : "false") << ", "
-            << (g.controls.empty() ? std::string("nullptr") : "kDialog" + std::to_string(d) + "Controls") << ", "
-            << g.controls.size() << "},\n";
+        out << "    {" << name(g.name) << ", " << (g.extended ? "true" : "false") << ", " << g.x << ", "
+            << g.y << ", " << g.width << ", " << g.height << ", " << g.style << "u, " << g.exStyle << "u, "
+            << literal(g.caption) << ", " << literal(g.fontName) << ", " << g.fontPointSize << ", "
+            << g.fontWeight << ", " << (g.fontItalic ? "true" : "false") << ", "
+            << (g.controls.empty() ? std::string("nullptr") : "kDialog" + std::to_string(d) + "Controls")
+            << ", " << g.controls.size() << "},\n";
     }
     out << "};\n";
 }
@@ -93,9 +97,9 @@ std::string writeTables(const Script& script, const std::string& scriptName) {
         << "#include \"platform/resources.h\"\n\nnamespace {\n\n";
     writeMenus(out, script);
     writeDialogs(out, script);
-    out << "\nconst platform::ResourceTable kTable = {"
-        << (script.menus.empty() ? "nullptr" : "kMenus") << ", " << script.menus.size() << ", "
-        << (script.dialogs.empty() ? "nullptr" : "kDialogs") << ", " << script.dialogs.size() << "};\n\n"
+    out << "\nconst platform::ResourceTable kTable = {" << (script.menus.empty() ? "nullptr" : "kMenus")
+        << ", " << script.menus.size() << ", " << (script.dialogs.empty() ? "nullptr" : "kDialogs") << ", "
+        << script.dialogs.size() << "};\n\n"
         << "struct Registration {\n"
         << "    Registration() { platform::registerResources(&kTable); }\n"
         << "    ~Registration() { platform::unregisterResources(&kTable); }\n"

@@ -36,8 +36,7 @@ const ControlEffect kControlEffects[] = {
     {CtrlLogarithm, Square, 8, Logarithm},
 };
 
-TEST_F(ShellTest, EachEmulationControlAppliesItsChoice)
-{
+TEST_F(ShellTest, EachEmulationControlAppliesItsChoice) {
     presenter.clickMenu(CmdEmulation);
     for (const ControlEffect& effect : kControlEffects) {
         presenter.clickControl(effect.control);
@@ -69,8 +68,7 @@ TEST_F(ShellTest, EachEmulationControlAppliesItsChoice)
 }
 
 // The marks of every radio button and check box, in control order.
-std::vector<UINT> marks(const platform::ScriptedPresenter& presenter)
-{
+std::vector<UINT> marks(const platform::ScriptedPresenter& presenter) {
     std::vector<UINT> checks;
     for (int control : {101, 102, 103, 104, 105, 106, 107, 108, 109, 113, 114, 115}) {
         checks.push_back(presenter.controlCheck(control));
@@ -78,8 +76,7 @@ std::vector<UINT> marks(const platform::ScriptedPresenter& presenter)
     return checks;
 }
 
-TEST_F(ShellTest, TheEmulationDialogReopensWithTheRecordedChoices)
-{
+TEST_F(ShellTest, TheEmulationDialogReopensWithTheRecordedChoices) {
     const UINT X = BST_CHECKED, o = BST_UNCHECKED;
     std::vector<UINT> atFirstOpening, atReopening;
     presenter.clickMenu(CmdEmulation);
@@ -101,8 +98,7 @@ TEST_F(ShellTest, TheEmulationDialogReopensWithTheRecordedChoices)
 
 // A change during playback is heard at once: the stream restarts while the
 // dialog stays open; choosing the selected button again does nothing.
-TEST_F(ShellTest, AChangeDuringPlaybackRestartsTheStream)
-{
+TEST_F(ShellTest, AChangeDuringPlaybackRestartsTheStream) {
     presenter.dropFiles({song("CHIP.YM")});
     presenter.clickMenu(CmdEmulation);
     presenter.clickControl(CtrlSquare);
@@ -122,8 +118,7 @@ TEST_F(ShellTest, AChangeDuringPlaybackRestartsTheStream)
 
 // Enter sends the default control 1 and closes; Escape sends 2 and leaves the
 // dialog open; closing the dialog ends it too.
-TEST_F(ShellTest, EnterAndCloseEndBothDialogsEscapeDoesNot)
-{
+TEST_F(ShellTest, EnterAndCloseEndBothDialogsEscapeDoesNot) {
     std::vector<platform::ModalKind> afterEscape;
     for (UINT command : {CmdEmulation, CmdAbout}) {
         for (bool byEnter : {true, false}) {

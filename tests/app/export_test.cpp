@@ -23,8 +23,7 @@ namespace {
 // Keeps every title the main window shows, in order.
 class TitleWatch : public platform::ScriptedPresenter {
 public:
-    void windowChanged(HWND window) override
-    {
+    void windowChanged(HWND window) override {
         if (window != ::mainWindow) {
             return;
         }
@@ -37,8 +36,7 @@ public:
     std::vector<std::string> titles;
 };
 
-std::vector<std::string> folderListing(const fs::path& folder)
-{
+std::vector<std::string> folderListing(const fs::path& folder) {
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
@@ -49,8 +47,7 @@ std::vector<std::string> folderListing(const fs::path& folder)
 
 // The playing song is stopped and rendered from its first frame, into a file
 // that replaces the one already there.
-TEST_F(ShellTest, ExportingThePlayingSongRendersItFromTheStart)
-{
+TEST_F(ShellTest, ExportingThePlayingSongRendersItFromTheStart) {
     const int frames = 800;
     std::string path = song("TUNE.YM", frames);
     fs::path target = folder.path() / "tune.wav";
@@ -96,8 +93,7 @@ TEST_F(ShellTest, ExportingThePlayingSongRendersItFromTheStart)
 
 // Cancelling the song dialog leaves the song playing; cancelling the target
 // dialog leaves playback stopped and the chosen song loaded, and no file.
-TEST_F(ShellTest, CancellingEitherExportDialog)
-{
+TEST_F(ShellTest, CancellingEitherExportDialog) {
     std::string playing = song("PLAYING.YM", 700);
     std::string chosen = song("CHOSEN.YM", 300);
     std::vector<std::string> before = folderListing(folder.path());
@@ -135,8 +131,7 @@ struct ExportFailure {
 
 // Each failure ends the export with a box; playback stays stopped and the
 // output width is the device's again.
-TEST_F(ShellTest, ExportFailuresAreReported)
-{
+TEST_F(ShellTest, ExportFailuresAreReported) {
     writeFile(folder.path() / "broken.ym", std::vector<uint8_t>(64, 0x55));
     std::string playing = song("PLAYING.YM");
     song("GOOD.YM", 50);
@@ -181,8 +176,7 @@ TEST_F(ShellTest, ExportFailuresAreReported)
 // A voice switched off in the dialog is heard in the export all the same;
 // afterwards the emulator plays all voices while the dialog still shows the
 // voice off, so the next click switches it on and the one after off again.
-TEST_F(ShellTest, AVoiceSwitchedOffBeforeAnExport)
-{
+TEST_F(ShellTest, AVoiceSwitchedOffBeforeAnExport) {
     const int frames = 120;
     std::string path = song("VOICES.YM", frames);
     fs::path target = folder.path() / "voices.wav";

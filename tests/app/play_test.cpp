@@ -27,8 +27,7 @@ struct PlayedTitle {
 
 // The file names are those a user of the original system would have had;
 // backslashes and colons are plain characters of a file name here.
-TEST_F(ShellTest, PlayingShowsTheCutBaseNameInTheTitle)
-{
+TEST_F(ShellTest, PlayingShowsTheCutBaseNameInTheTitle) {
     const std::vector<PlayedTitle> cases = {
         {"C:\\MUSIC\\CHIP.YM", "Playing:CHIP"},
         {"C:\\MUSIC\\SOMELONGNAME.YM", "Playing:SOMELONG"},
@@ -68,8 +67,7 @@ TEST_F(ShellTest, PlayingShowsTheCutBaseNameInTheTitle)
     EXPECT_TRUE(presenter.messageBoxes().empty());
 }
 
-TEST_F(ShellTest, PlayingTheSameFileAgainStartsFromTheFirstFrame)
-{
+TEST_F(ShellTest, PlayingTheSameFileAgainStartsFromTheFirstFrame) {
     std::string path = song("MUSIC/CHIP.YM", 800);
     int32_t afterStart = -1, afterPlaying = -1, afterRestart = -1;
     presenter.answerFile(path);
@@ -96,8 +94,7 @@ TEST_F(ShellTest, PlayingTheSameFileAgainStartsFromTheFirstFrame)
 
 // The song dialog leaves a playing song alone: it goes on playing while the
 // dialog is open, and cancelling changes nothing.
-TEST_F(ShellTest, CancellingThePlayDialogKeepsTheSongPlaying)
-{
+TEST_F(ShellTest, CancellingThePlayDialogKeepsTheSongPlaying) {
     std::string path = song("CHIP.YM", 800);
     int32_t beforeDialog = -1, duringDialog = -1;
     presenter.dropFiles({path});
@@ -117,8 +114,7 @@ TEST_F(ShellTest, CancellingThePlayDialogKeepsTheSongPlaying)
     EXPECT_TRUE(presenter.messageBoxes().empty());
 }
 
-TEST_F(ShellTest, StopEndsTheSongAndGraysItself)
-{
+TEST_F(ShellTest, StopEndsTheSongAndGraysItself) {
     presenter.dropFiles({song("CHIP.YM")});
     presenter.clickMenu(CmdStop);
     presenter.run([&] {
@@ -137,8 +133,7 @@ struct BadSong {
 };
 
 // A song that fails to load while another plays stops that one and says why.
-TEST_F(ShellTest, ASongThatFailsToLoadStopsPlaybackAndIsReported)
-{
+TEST_F(ShellTest, ASongThatFailsToLoadStopsPlaybackAndIsReported) {
     writeFile(folder.path() / "text.ym", std::vector<uint8_t>(200, 'q'));
     std::vector<uint8_t> archive;
     const uint8_t notASong[] = "This is not a register dump at all.";
@@ -180,8 +175,7 @@ TEST_F(ShellTest, ASongThatFailsToLoadStopsPlaybackAndIsReported)
 
 // Only the first file of a drop plays, and a drop made before the menu was
 // ever opened still enables Stop.
-TEST_F(ShellTest, ADropPlaysItsFirstFileAndEnablesStop)
-{
+TEST_F(ShellTest, ADropPlaysItsFirstFileAndEnablesStop) {
     std::vector<std::string> files = {song("FIRST.YM", 300), song("SECOND.YM", 500), song("THIRD.YM", 600)};
     presenter.dropFiles(files);
     presenter.run([&] {
@@ -197,8 +191,7 @@ TEST_F(ShellTest, ADropPlaysItsFirstFileAndEnablesStop)
 
 // A dropped path longer than the 259 characters the buffer holds is refused:
 // cut, it would name another file, here a song that exists.
-TEST_F(ShellTest, ADroppedPathTooLongForTheBufferIsRefused)
-{
+TEST_F(ShellTest, ADroppedPathTooLongForTheBufferIsRefused) {
     fs::path base = folder.path() / std::string(100, 'd');
     std::string shortPath = (base / std::string(259 - base.string().size() - 1, 's')).string();
     ASSERT_EQ(shortPath.size(), 259u);
@@ -224,8 +217,7 @@ TEST_F(ShellTest, ADroppedPathTooLongForTheBufferIsRefused)
 
 // Song, Replay, PlayList, an unknown number, and Stop with nothing playing:
 // nothing happens but the repaint every command asks for.
-TEST_F(ShellTest, InertCommandsChangeNothingButRepaint)
-{
+TEST_F(ShellTest, InertCommandsChangeNothingButRepaint) {
     const WPARAM commands[] = {CmdSong, CmdReplay, CmdPlayList, 999, CmdStop};
     int before = 0, after = 0;
     bool erasedWhole = false;
@@ -254,8 +246,7 @@ TEST_F(ShellTest, InertCommandsChangeNothingButRepaint)
 }
 
 // The song dialog as the user meets it, its buffer emptied at every call.
-TEST_F(ShellTest, SongDialogRequest)
-{
+TEST_F(ShellTest, SongDialogRequest) {
     std::string path = song("CHIP.YM");
     presenter.answerFile(path);
     presenter.clickMenu(CmdPlay);

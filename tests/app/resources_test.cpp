@@ -40,12 +40,11 @@ const MenuLine kMenu[] = {
     {1, "&About", CmdAbout, false},
 };
 
-void flatten(HMENU menu, int depth, std::vector<MenuLine>& lines, std::vector<std::string>& texts)
-{
+void flatten(HMENU menu, int depth, std::vector<MenuLine>& lines, std::vector<std::string>& texts) {
     for (const platform::MenuItemView& item : platform::menuItems(menu)) {
         texts.push_back(item.text);
-        lines.push_back({depth, item.separator ? nullptr : "", item.popup ? 0u : item.id,
-                         (item.state & MF_GRAYED) != 0});
+        lines.push_back(
+            {depth, item.separator ? nullptr : "", item.popup ? 0u : item.id, (item.state & MF_GRAYED) != 0});
         if (item.popup != nullptr) {
             flatten(item.popup, depth + 1, lines, texts);
         }
@@ -53,8 +52,7 @@ void flatten(HMENU menu, int depth, std::vector<MenuLine>& lines, std::vector<st
 }
 
 // The window's menu, loaded through its class, as a person sees it.
-TEST_F(ShellTest, MainMenuItemsAndInitialStates)
-{
+TEST_F(ShellTest, MainMenuItemsAndInitialStates) {
     std::vector<MenuLine> lines;
     std::vector<std::string> texts;
     presenter.run([&] { flatten(platform::windowView(presenter.mainWindow()).menu, 0, lines, texts); });
@@ -114,8 +112,7 @@ const ControlLine kAboutControls[] = {
 };
 
 template <size_t N>
-void expectControls(const platform::DialogResource& dialog, const ControlLine (&expected)[N])
-{
+void expectControls(const platform::DialogResource& dialog, const ControlLine (&expected)[N]) {
     ASSERT_EQ(dialog.controlCount, N);
     for (size_t i = 0; i < N; ++i) {
         const platform::ControlResource& control = dialog.controls[i];
@@ -136,8 +133,7 @@ void expectControls(const platform::DialogResource& dialog, const ControlLine (&
     }
 }
 
-TEST(ShellResources, EmulationDialogTemplate)
-{
+TEST(ShellResources, EmulationDialogTemplate) {
     const platform::DialogResource* dialog = platform::findDialogResource("DIALOG_2");
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->extended);
@@ -153,8 +149,7 @@ TEST(ShellResources, EmulationDialogTemplate)
     expectControls(*dialog, kEmulationControls);
 }
 
-TEST(ShellResources, AboutDialogTemplate)
-{
+TEST(ShellResources, AboutDialogTemplate) {
     const platform::DialogResource* dialog = platform::findDialogResource("dialog_1");
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->extended);
@@ -171,7 +166,8 @@ TEST(ShellResources, AboutDialogTemplate)
     // The credit lines name the team, never a person.
     for (int line = 1; line <= 3; ++line) {
         std::string text = dialog->controls[line].text;
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         EXPECT_NE(text.find("quibrel"), std::string::npos) << text;
     }
 }

@@ -15,8 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST_F(ShellTest, SharedFixtureSongsPlayExportAndFail)
-{
+TEST_F(ShellTest, SharedFixtureSongsPlayExportAndFail) {
     const fs::path fixtures = QUIBREL_SHARED_FIXTURES;
     if (!fs::exists(fixtures / "songs" / "own-ym2.ym")) {
         GTEST_SKIP() << "no shared fixtures at " << fixtures;

@@ -17,8 +17,7 @@
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> songMember(int frames)
-{
+std::vector<uint8_t> songMember(int frames) {
     uint8_t registers[14] = {0, 0, 0, 1, 0, 0, 0, 0x38, 15, 12, 10, 0, 0, 0xFF};
     std::vector<uint8_t> member = {'Y', 'M', '3', '!'};
     member.resize(4 + 14 * static_cast<size_t>(frames));
@@ -34,21 +33,18 @@ std::vector<uint8_t> songMember(int frames)
     return member;
 }
 
-void writeFile(const fs::path& file, const std::vector<uint8_t>& bytes)
-{
+void writeFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << file;
 }
 
-std::vector<uint8_t> readFile(const fs::path& file)
-{
+std::vector<uint8_t> readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeSong(const fs::path& file, int frames)
-{
+void writeSong(const fs::path& file, int frames) {
     std::vector<uint8_t> member = songMember(frames);
     std::vector<uint8_t> archive;
     ASSERT_EQ(buildLhaArchive("song.bin", member.data(), static_cast<uint32_t>(member.size()), archive),
@@ -58,22 +54,19 @@ void writeSong(const fs::path& file, int frames)
 
 namespace {
 
-void putLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes)
-{
+void putLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
     }
 }
 
-void putText(std::vector<uint8_t>& out, const char* text)
-{
+void putText(std::vector<uint8_t>& out, const char* text) {
     out.insert(out.end(), text, text + std::strlen(text));
 }
 
 }  // namespace
 
-std::vector<uint8_t> referenceWav(int frames)
-{
+std::vector<uint8_t> referenceWav(int frames) {
     const uint32_t count = static_cast<uint32_t>(frames) * kSamplesPerFrame;
     std::vector<uint8_t> wav;
     putText(wav, "RIFF");
@@ -103,22 +96,19 @@ std::vector<uint8_t> referenceWav(int frames)
     return wav;
 }
 
-TempFolder::TempFolder()
-{
+TempFolder::TempFolder() {
     std::string pattern = (fs::temp_directory_path() / "quibrel-app-XXXXXX").string();
     char* made = mkdtemp(pattern.data());
     EXPECT_NE(made, nullptr);
     path_ = pattern;
 }
 
-TempFolder::~TempFolder()
-{
+TempFolder::~TempFolder() {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
 }
 
-void resetShellState()
-{
+void resetShellState() {
     // A fresh process starts with a closed streamer and no notices due.
     if (theStreamer().deviceOpen) {
         closeDevice();
@@ -134,25 +124,21 @@ void resetShellState()
     }
 }
 
-void ShellTest::SetUp()
-{
+void ShellTest::SetUp() {
     resetShellState();
     selectWaveOutDevice(&device);
 }
 
-void ShellTest::TearDown()
-{
+void ShellTest::TearDown() {
     resetShellState();
     selectWaveOutDevice(nullptr);
 }
 
-int ShellTest::runProgram()
-{
+int ShellTest::runProgram() {
     return platform::runWinMain(presenter);
 }
 
-std::string ShellTest::song(const std::string& relativePath, int frames)
-{
+std::string ShellTest::song(const std::string& relativePath, int frames) {
     fs::path file = folder.path() / relativePath;
     fs::create_directories(file.parent_path());
     writeSong(file, frames);

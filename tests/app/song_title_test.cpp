@@ -30,22 +30,19 @@ const TitleCase kTitleCases[] = {
     {"", "", "Playing:"},
 };
 
-std::string baseNameOf(const std::string& path)
-{
+std::string baseNameOf(const std::string& path) {
     auto name = std::make_unique<char[]>(kSongNameSize);
     songBaseName(path.c_str(), name.get());
     return name.get();
 }
 
-std::string titleOf(const std::string& name)
-{
+std::string titleOf(const std::string& name) {
     auto title = std::make_unique<char[]>(kTitleTextSize);
     playingTitle(name.c_str(), title.get());
     return title.get();
 }
 
-TEST(SongTitle, BaseNameAndTitleOfEachPath)
-{
+TEST(SongTitle, BaseNameAndTitleOfEachPath) {
     for (const TitleCase& c : kTitleCases) {
         std::string name = baseNameOf(c.path);
         EXPECT_EQ(name, c.name) << c.path;
@@ -53,8 +50,7 @@ TEST(SongTitle, BaseNameAndTitleOfEachPath)
     }
 }
 
-TEST(SongTitle, NamesAreBoundedTo255Characters)
-{
+TEST(SongTitle, NamesAreBoundedTo255Characters) {
     const std::string longest(255, 'n');
     EXPECT_EQ(baseNameOf("C:\\" + longest + ".YM"), longest);
     EXPECT_EQ(baseNameOf("/tmp/" + std::string(300, 'n')), longest);

@@ -30,8 +30,7 @@ const StartupCase kStartupCases[] = {
     {VirtualCapabilities::OpenFails, 0, "WaveOut Device Open Failed.", "QUIBREL-Error", 0x30},
 };
 
-TEST_F(ShellTest, StartupPicksTheWidthOrEndsWithTheDeviceBox)
-{
+TEST_F(ShellTest, StartupPicksTheWidthOrEndsWithTheDeviceBox) {
     for (const StartupCase& c : kStartupCases) {
         SCOPED_TRACE(c.text ? c.text : "device usable");
         VirtualWaveOut offered(c.capabilities);
@@ -69,8 +68,7 @@ TEST_F(ShellTest, StartupPicksTheWidthOrEndsWithTheDeviceBox)
     selectWaveOutDevice(&device);
 }
 
-TEST_F(ShellTest, MainWindowAsCreated)
-{
+TEST_F(ShellTest, MainWindowAsCreated) {
     presenter.run([&] {
         HWND window = presenter.mainWindow();
         platform::WindowView view = platform::windowView(window);
@@ -94,8 +92,7 @@ TEST_F(ShellTest, MainWindowAsCreated)
 
 // Closing through the caption destroys the window, whose destruction closes
 // the device; Quit closes the device itself and then destroys the window.
-TEST_F(ShellTest, ClosingOrQuittingWhilePlayingClosesTheDeviceAndEnds)
-{
+TEST_F(ShellTest, ClosingOrQuittingWhilePlayingClosesTheDeviceAndEnds) {
     std::string path = song("CHIP.YM");
     for (bool byQuit : {false, true}) {
         SCOPED_TRACE(byQuit ? "Quit" : "close");

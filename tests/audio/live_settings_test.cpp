@@ -11,7 +11,9 @@ namespace {
 constexpr int kQueuedSamples = kStreamBufferCount * kStreamBufferSamples;
 
 // Frames the renderer applies while a start renders sixteen buffers.
-int framesPerStart(int frameSampleCount) { return (frameSampleCount + kQueuedSamples) / kSamplesPerFrame; }
+int framesPerStart(int frameSampleCount) {
+    return (frameSampleCount + kQueuedSamples) / kSamplesPerFrame;
+}
 
 struct RewindCase {
     int rendererFrame;

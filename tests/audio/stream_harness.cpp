@@ -50,8 +50,8 @@ StreamHarness::StreamHarness(int bits, int songFrames, VirtualCapabilities capab
     windowClass.lpszMenuName = "StreamTestMenu";
     windowClass.lpszClassName = "StreamTest";
     RegisterClassA(&windowClass);
-    window = CreateWindowExA(0, "StreamTest", "ATARI Quibrel", WS_OVERLAPPED, CW_USEDEFAULT, CW_USEDEFAULT, 256,
-                             48, nullptr, nullptr, nullptr, nullptr);
+    window = CreateWindowExA(0, "StreamTest", "ATARI Quibrel", WS_OVERLAPPED, CW_USEDEFAULT, CW_USEDEFAULT,
+                             256, 48, nullptr, nullptr, nullptr, nullptr);
     menu = platform::windowView(window).menu;
     mainWindow = window;
     menuHandle = menu;
@@ -95,9 +95,13 @@ void StreamHarness::play(int samples) {
     pump();
 }
 
-std::string StreamHarness::title() const { return platform::windowView(window).title; }
+std::string StreamHarness::title() const {
+    return platform::windowView(window).title;
+}
 
-bool StreamHarness::stopEnabled() const { return (platform::menuItemState(menu, 111) & MF_GRAYED) == 0; }
+bool StreamHarness::stopEnabled() const {
+    return (platform::menuItemState(menu, 111) & MF_GRAYED) == 0;
+}
 
 void StreamHarness::expectQueueInvariants() const {
     std::vector<const WAVEHDR*> queued, handedBack;

@@ -27,7 +27,8 @@ struct ToneSong {
 
     explicit ToneSong(int frames) {
         for (int f = 0; f < frames; ++f) {
-            uint8_t r[kFrameSize] = {static_cast<uint8_t>(100 + f), 1, 150, 0, 60, 2, 5, 0x38, 15, 12, 10, 0, 0, 0xFF};
+            uint8_t r[kFrameSize] = {
+                static_cast<uint8_t>(100 + f), 1, 150, 0, 60, 2, 5, 0x38, 15, 12, 10, 0, 0, 0xFF};
             bytes.insert(bytes.end(), r, r + kFrameSize);
         }
         image.frames = bytes.empty() ? nullptr : bytes.data();
@@ -90,9 +91,10 @@ TEST_F(WavExportTest, HundredFramesMakeAHeaderAndTwoChunksOfEightBitSamples) {
 
     std::vector<uint8_t> wav = readFile(target);
     ASSERT_EQ(wav.size(), 44u + 44100u);
-    const uint8_t header[44] = {'R', 'I', 'F', 'F', 0x68, 0xAC, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                16, 0, 0, 0, 1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x22, 0x56, 0, 0,
-                                1, 0, 8, 0, 'd', 'a', 't', 'a', 0x44, 0xAC, 0, 0};
+    const uint8_t header[44] = {'R', 'I', 'F',  'F',  0x68, 0xAC, 0,    0,    'W',  'A', 'V',
+                                'E', 'f', 'm',  't',  ' ',  16,   0,    0,    0,    1,   0,
+                                1,   0,   0x22, 0x56, 0,    0,    0x22, 0x56, 0,    0,   1,
+                                0,   8,   0,    'd',  'a',  't',  'a',  0x44, 0xAC, 0,   0};
     EXPECT_EQ(std::vector<uint8_t>(wav.begin(), wav.begin() + 44), std::vector<uint8_t>(header, header + 44));
     EXPECT_EQ(std::vector<uint8_t>(wav.begin() + 44, wav.begin() + 44 + 441), std::vector<uint8_t>(441, 0));
 
@@ -142,7 +144,8 @@ TEST_F(WavExportTest, TheFileIsEightBitWhateverTheWidthAndTheWidthComesBack) {
         std::vector<uint8_t> after(441 * 2);
         render(*chip, song.image, after.data(), 441);
         if (width == 16) {
-            for (size_t i = 0; i < after.size(); i += 2) ASSERT_EQ(readLittleEndian(after, i, 2), 0x8000u) << i;
+            for (size_t i = 0; i < after.size(); i += 2)
+                ASSERT_EQ(readLittleEndian(after, i, 2), 0x8000u) << i;
         } else {
             EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + 441), std::vector<uint8_t>(441, 0));
         }
@@ -223,8 +226,8 @@ TEST_F(WavExportTest, SampleCountsNeverOverflowAndTooLongSongsAreRefused) {
     };
     const Case cases[] = {
         {100, 44100, true},
-        {97392, 42949872, true},            // 32-bit arithmetic on frames x 22050 overflows from here
-        {9739154, 4294966914, true},        // the longest song a WAV header can describe
+        {97392, 42949872, true},      // 32-bit arithmetic on frames x 22050 overflows from here
+        {9739154, 4294966914, true},  // the longest song a WAV header can describe
         {9739155, 4294967355, false},
         {INT32_MAX / 14, 67645734849, false},
     };

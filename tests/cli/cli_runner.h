@@ -15,6 +15,7 @@ struct CliRun {
 // fileSizeLimit > 0 sets RLIMIT_FSIZE in the child (SIGXFSZ stays default:
 // the program itself must not be killed by it). A stdoutPath sends standard
 // output there instead of collecting it.
-CliRun runCli(const std::vector<std::string>& args, int64_t fileSizeLimit = 0, const std::string& stdoutPath = "");
+CliRun runCli(const std::vector<std::string>& args, int64_t fileSizeLimit = 0,
+              const std::string& stdoutPath = "");
 
 std::string readText(const std::string& path);

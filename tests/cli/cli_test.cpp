@@ -188,7 +188,8 @@ TEST_F(CliTest, RenderWritesWhatPlaybackPlaysFromTheStart) {
     };
     // The boundary song renders differently in one call: it tells the call
     // sizes apart.
-    ASSERT_NE(referenceRender(boundarySong, kDefaults, 16, 9000), referenceRender(boundarySong, kDefaults, 16, 9000, 9000));
+    ASSERT_NE(referenceRender(boundarySong, kDefaults, 16, 9000),
+              referenceRender(boundarySong, kDefaults, 16, 9000, 9000));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.samples) + " samples");
         std::string out = c.toStdout ? "-" : (dir / "render.raw").string();
@@ -229,7 +230,8 @@ TEST_F(CliTest, ASongThatFailsToLoadExitsWithItsOwnStatus) {
     for (const auto& [song, result] : cases) {
         for (const std::vector<std::string>& command :
              {std::vector<std::string>{"export", song, dir / "failed.wav"},
-              std::vector<std::string>{"render", "--bits", "16", "--samples", "100", song, dir / "failed.raw"},
+              std::vector<std::string>{"render", "--bits", "16", "--samples", "100", song,
+                                       dir / "failed.raw"},
               std::vector<std::string>{"info", song}}) {
             SCOPED_TRACE(command[0] + " " + song.filename().string());
             CliRun run = runCli(command);
@@ -262,8 +264,11 @@ TEST_F(CliTest, WrongUsagePrintsTheUsage) {
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("Usage:"), std::string::npos) << run.err;
     }
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"export", "--help"},
-                                                  {"render", "--help"}, {"info", "--help"}, {"pack", "--help"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 {"export", "--help"},
+                                                 {"render", "--help"},
+                                                 {"info", "--help"},
+                                                 {"pack", "--help"}}) {
         CliRun run = runCli(args);
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find("Usage:"), std::string::npos) << run.out;
@@ -282,8 +287,9 @@ TEST_F(CliTest, OutputsThatCannotBeWrittenInFullFailAndLeaveNothing) {
         {"pack", dir / "big.bin"},
     };
     // Standard output on a full device.
-    for (const std::vector<std::string>& command : {std::vector<std::string>{"info", ym3Song},
-                                                    {"render", "--bits", "8", "--samples", "50000", ym3Song, "-"}}) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"info", ym3Song},
+          {"render", "--bits", "8", "--samples", "50000", ym3Song, "-"}}) {
         CliRun run = runCli(command, 0, "/dev/full");
         EXPECT_EQ(run.status, 3) << command[0] << ": " << run.err;
     }

@@ -90,7 +90,8 @@ protected:
         fs::remove_all(extracted);
         fs::create_directories(extracted);
         std::string quiet = " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(("lhasa xqw=" + extracted.string() + " " + archive.string() + quiet).c_str()), 0);
+        ASSERT_EQ(std::system(("lhasa xqw=" + extracted.string() + " " + archive.string() + quiet).c_str()),
+                  0);
         EXPECT_EQ(readBytes(extracted / "member.bin"), member);
         fs::path printed = dir / "lhasa-p";
         ASSERT_EQ(std::system(("lhasa pq " + archive.string() + " >" + printed.string()).c_str()), 0);

@@ -145,17 +145,22 @@ void checkEmulationDialog(QWidget* dialog) {
             if (box->title() == text) return box;
         return static_cast<QGroupBox*>(nullptr);
     };
-    for (int id : {CtrlSquare, CtrlScie, CtrlSinus, CtrlTriangular}) EXPECT_TRUE(inside(frame("Synthesis"), controlWidget(dialog, id))) << id;
-    for (int id : {CtrlDrum8, CtrlDrum4}) EXPECT_TRUE(inside(frame("DigiDrum"), controlWidget(dialog, id))) << id;
-    for (int id : {CtrlLogarithm, CtrlLogarithm2, CtrlLinear}) EXPECT_TRUE(inside(frame("Volume"), controlWidget(dialog, id))) << id;
-    for (int id : {CtrlVoiceA, CtrlVoiceB, CtrlVoiceC}) EXPECT_TRUE(inside(frame("Active Voice"), controlWidget(dialog, id))) << id;
+    for (int id : {CtrlSquare, CtrlScie, CtrlSinus, CtrlTriangular})
+        EXPECT_TRUE(inside(frame("Synthesis"), controlWidget(dialog, id))) << id;
+    for (int id : {CtrlDrum8, CtrlDrum4})
+        EXPECT_TRUE(inside(frame("DigiDrum"), controlWidget(dialog, id))) << id;
+    for (int id : {CtrlLogarithm, CtrlLogarithm2, CtrlLinear})
+        EXPECT_TRUE(inside(frame("Volume"), controlWidget(dialog, id))) << id;
+    for (int id : {CtrlVoiceA, CtrlVoiceB, CtrlVoiceC})
+        EXPECT_TRUE(inside(frame("Active Voice"), controlWidget(dialog, id))) << id;
     EXPECT_LT(controlWidget(dialog, CtrlLogarithm)->y(), controlWidget(dialog, CtrlLogarithm2)->y());
     EXPECT_LT(controlWidget(dialog, CtrlLogarithm2)->y(), controlWidget(dialog, CtrlLinear)->y());
     for (QWidget* child : dialog->findChildren<QWidget*>()) {
         if (!child->property("quibrelControl").isValid()) continue;
         EXPECT_TRUE(dialog->rect().contains(child->geometry())) << child->property("quibrelControl").toInt();
     }
-    for (int id : {CtrlSquare, CtrlDrum8, CtrlLogarithm, CtrlVoiceA, CtrlVoiceB, CtrlVoiceC}) EXPECT_TRUE(isChecked(dialog, id)) << id;
+    for (int id : {CtrlSquare, CtrlDrum8, CtrlLogarithm, CtrlVoiceA, CtrlVoiceB, CtrlVoiceC})
+        EXPECT_TRUE(isChecked(dialog, id)) << id;
     EXPECT_FALSE(isChecked(dialog, CtrlScie));
 }
 
@@ -174,76 +179,111 @@ void dropOn(QWidget* window, const std::string& path) {
 void planSession(SessionDriver& d, desktop::QtPresenter& p) {
     // The emulation dialog, shared by the steps that use it.
     auto emulation = std::make_shared<QWidget*>(nullptr);
-    d.step("main window shown", [&p] { return mainWindowWidget(p) && mainWindowWidget(p)->isVisible(); },
-           [&d, &p] { checkMainWindow(p); trigger(d, p, CmdPlay); });
-    d.step("song dialog open", [] { return openFileDialog() != nullptr; },
-           [] { answerSongDialog(kSong); });
-    d.step("song playing", [&p] { return title(p) == "Playing:demo-ym3"; }, [&d, &p] {
-        EXPECT_TRUE(enabled(p, CmdStop));
-        trigger(d, p, CmdPlay);
-    });
+    d.step(
+        "main window shown", [&p] { return mainWindowWidget(p) && mainWindowWidget(p)->isVisible(); },
+        [&d, &p] {
+            checkMainWindow(p);
+            trigger(d, p, CmdPlay);
+        });
+    d.step(
+        "song dialog open", [] { return openFileDialog() != nullptr; }, [] { answerSongDialog(kSong); });
+    d.step(
+        "song playing", [&p] { return title(p) == "Playing:demo-ym3"; },
+        [&d, &p] {
+            EXPECT_TRUE(enabled(p, CmdStop));
+            trigger(d, p, CmdPlay);
+        });
     // While a file dialog is open the song's buffers keep being refilled.
     auto refill = std::make_shared<int>(0);
-    d.step("second song dialog open", [] { return fileDialogTitled("Select an YM-File"); },
-           [refill] { *refill = theStreamer().nextBuffer; });
+    d.step(
+        "second song dialog open", [] { return fileDialogTitled("Select an YM-File"); },
+        [refill] { *refill = theStreamer().nextBuffer; });
     d.pause("file dialog left open", 1200ms);
-    d.step("file dialog cancelled", [] { return true; }, [refill] {
-        EXPECT_NE(theStreamer().nextBuffer, *refill) << "no buffer refilled while the file dialog was open";
-        pressKey(openFileDialog(), Qt::Key_Escape);
-    });
-    d.step("song plays on", [] { return platform::activeModalKind() == platform::ModalKind::None; },
-           [&p] { EXPECT_EQ(title(p), "Playing:demo-ym3"); });
+    d.step(
+        "file dialog cancelled", [] { return true; },
+        [refill] {
+            EXPECT_NE(theStreamer().nextBuffer, *refill)
+                << "no buffer refilled while the file dialog was open";
+            pressKey(openFileDialog(), Qt::Key_Escape);
+        });
+    d.step(
+        "song plays on", [] { return platform::activeModalKind() == platform::ModalKind::None; },
+        [&p] { EXPECT_EQ(title(p), "Playing:demo-ym3"); });
     d.pause("first stretch of playback", 1500ms);
-    d.step("main window captured", [] { return true; }, [&d, &p] {
-        EXPECT_TRUE(saveScreenshot(mainWindowWidget(p), kOutDir + "/main_window_playing.png"));
-        if (auto* menu = dynamic_cast<QMenu*>(menuAction(p, CmdStop)->parent())) {
-            menu->adjustSize();
-            EXPECT_TRUE(saveScreenshot(menu, kOutDir + "/soundchip_menu_playing.png"));
-        }
-        trigger(d, p, CmdEmulation);
-    });
-    d.step("emulation dialog shown", [&p] { return openDialogWidget(p) != nullptr; }, [&p, emulation] {
-        QWidget* dialog = *emulation = openDialogWidget(p);
-        EXPECT_EQ(dialog->parentWidget(), mainWindowWidget(p)) << "the dialog belongs to its owner window";
-        checkEmulationDialog(dialog);
-        EXPECT_TRUE(saveScreenshot(dialog, kOutDir + "/emulation_dialog.png"));
-        pressKey(dialog, Qt::Key_Escape);
-    });
+    d.step(
+        "main window captured", [] { return true; },
+        [&d, &p] {
+            EXPECT_TRUE(saveScreenshot(mainWindowWidget(p), kOutDir + "/main_window_playing.png"));
+            if (auto* menu = dynamic_cast<QMenu*>(menuAction(p, CmdStop)->parent())) {
+                menu->adjustSize();
+                EXPECT_TRUE(saveScreenshot(menu, kOutDir + "/soundchip_menu_playing.png"));
+            }
+            trigger(d, p, CmdEmulation);
+        });
+    d.step(
+        "emulation dialog shown", [&p] { return openDialogWidget(p) != nullptr; },
+        [&p, emulation] {
+            QWidget* dialog = *emulation = openDialogWidget(p);
+            EXPECT_EQ(dialog->parentWidget(), mainWindowWidget(p))
+                << "the dialog belongs to its owner window";
+            checkEmulationDialog(dialog);
+            EXPECT_TRUE(saveScreenshot(dialog, kOutDir + "/emulation_dialog.png"));
+            pressKey(dialog, Qt::Key_Escape);
+        });
     d.pause("Escape handled", 300ms);
-    d.step("Escape left the dialog open", [] { return true; }, [&d, &p, emulation] {
-        QWidget* dialog = *emulation;
-        EXPECT_EQ(openDialogWidget(p), dialog);
-        if (openDialogWidget(p) == nullptr) return d.fail("Escape closed the emulation dialog");
-        clickButton(controlWidget(dialog, CtrlScie));
-        EXPECT_TRUE(isChecked(dialog, CtrlScie));
-        EXPECT_FALSE(isChecked(dialog, CtrlSquare));
-        EXPECT_EQ(title(p), "ATARI-Quibrel");
-        EXPECT_TRUE(enabled(p, CmdStop));
-    });
+    d.step(
+        "Escape left the dialog open", [] { return true; },
+        [&d, &p, emulation] {
+            QWidget* dialog = *emulation;
+            EXPECT_EQ(openDialogWidget(p), dialog);
+            if (openDialogWidget(p) == nullptr) return d.fail("Escape closed the emulation dialog");
+            clickButton(controlWidget(dialog, CtrlScie));
+            EXPECT_TRUE(isChecked(dialog, CtrlScie));
+            EXPECT_FALSE(isChecked(dialog, CtrlSquare));
+            EXPECT_EQ(title(p), "ATARI-Quibrel");
+            EXPECT_TRUE(enabled(p, CmdStop));
+        });
     d.pause("second stretch of playback", 2500ms);
-    d.step("Enter pressed", [] { return true; }, [emulation] { pressKey(*emulation, Qt::Key_Return); });
-    d.step("emulation dialog closed", [] { return platform::activeDialog() == nullptr; },
-           [&p] { dropOn(mainWindowWidget(p), kSecondSong); });
-    d.step("dropped song playing", [&p] { return title(p) == "Playing:demo-ym2"; },
-           [&d, &p] { trigger(d, p, CmdAbout); });
-    d.step("About shown", [&p] { return openDialogWidget(p) != nullptr; }, [&p] {
-        EXPECT_TRUE(saveScreenshot(openDialogWidget(p), kOutDir + "/about_dialog.png"));
-        clickButton(controlWidget(openDialogWidget(p), IDOK));
-    });
-    d.step("About closed", [] { return platform::activeDialog() == nullptr; }, [&d, &p] { trigger(d, p, CmdStop); });
-    d.step("stopped", [&p] { return title(p) == "ATARI-Quibrel" && !enabled(p, CmdStop); },
-           [&d, &p] { trigger(d, p, CmdWaveSample); });
-    d.step("export: song asked", [] { return fileDialogTitled("Select an YM-File"); },
-           [] { answerSongDialog(kSong); });
+    d.step(
+        "Enter pressed", [] { return true; }, [emulation] { pressKey(*emulation, Qt::Key_Return); });
+    d.step(
+        "emulation dialog closed", [] { return platform::activeDialog() == nullptr; },
+        [&p] { dropOn(mainWindowWidget(p), kSecondSong); });
+    d.step(
+        "dropped song playing", [&p] { return title(p) == "Playing:demo-ym2"; },
+        [&d, &p] { trigger(d, p, CmdAbout); });
+    d.step(
+        "About shown", [&p] { return openDialogWidget(p) != nullptr; },
+        [&p] {
+            EXPECT_TRUE(saveScreenshot(openDialogWidget(p), kOutDir + "/about_dialog.png"));
+            clickButton(controlWidget(openDialogWidget(p), IDOK));
+        });
+    d.step(
+        "About closed", [] { return platform::activeDialog() == nullptr; },
+        [&d, &p] { trigger(d, p, CmdStop); });
+    d.step(
+        "stopped", [&p] { return title(p) == "ATARI-Quibrel" && !enabled(p, CmdStop); },
+        [&d, &p] { trigger(d, p, CmdWaveSample); });
+    d.step(
+        "export: song asked", [] { return fileDialogTitled("Select an YM-File"); },
+        [] { answerSongDialog(kSong); });
     // A new file named without its extension: the dialog adds ".wav".
-    d.step("export: target asked", [] { return fileDialogTitled("Select WAVE to generate:"); }, [] {
-        answerFileDialog(openFileDialog(), "Select WAVE to generate:", "Wave-Sample (*.WAV)", kOutDir + "/exported");
-    });
-    d.step("exported", [&p] { return platform::activeModalKind() == platform::ModalKind::None && title(p) == "ATARI-Quibrel"; },
-           [&p] { dropOn(mainWindowWidget(p), kSecondSong); });
+    d.step(
+        "export: target asked", [] { return fileDialogTitled("Select WAVE to generate:"); },
+        [] {
+            answerFileDialog(openFileDialog(), "Select WAVE to generate:", "Wave-Sample (*.WAV)",
+                             kOutDir + "/exported");
+        });
+    d.step(
+        "exported",
+        [&p] {
+            return platform::activeModalKind() == platform::ModalKind::None && title(p) == "ATARI-Quibrel";
+        },
+        [&p] { dropOn(mainWindowWidget(p), kSecondSong); });
     // Closing the window while a song plays ends the program normally.
-    d.step("playing again", [&p] { return title(p) == "Playing:demo-ym2"; },
-           [&p] { mainWindowWidget(p)->close(); });
+    d.step(
+        "playing again", [&p] { return title(p) == "Playing:demo-ym2"; },
+        [&p] { mainWindowWidget(p)->close(); });
 }
 
 std::vector<char> fileBytes(const std::string& path) {
@@ -255,7 +295,8 @@ std::vector<char> fileBytes(const std::string& path) {
 // chosen in the emulation dialog.
 void checkExportedFile() {
     std::string expected = kOutDir + "/expected_export.wav";
-    std::string command = std::string("'") + QUIBREL_CLI + "' export --waveform scie '" + kSong + "' '" + expected + "'";
+    std::string command =
+        std::string("'") + QUIBREL_CLI + "' export --waveform scie '" + kSong + "' '" + expected + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::vector<char> written = fileBytes(kOutDir + "/exported.wav");
     EXPECT_GT(written.size(), 44u);
@@ -282,11 +323,13 @@ void checkCapturedSound(const Pcm& captured) {
         Pcm after = renderRestarted(kSong, rendered, Scie, 20 * kSecond);
         // The last samples counted as heard may equal the new stream's first.
         size_t cut = *start + heard;
-        std::optional<size_t> resumed = findStream(captured, after, cut - std::min<size_t>(heard, kSamplesPerFrame));
+        std::optional<size_t> resumed =
+            findStream(captured, after, cut - std::min<size_t>(heard, kSamplesPerFrame));
         if (!resumed) continue;
         // Between the two streams the device played only its own silence.
         auto gap = captured.begin() + static_cast<ptrdiff_t>(std::min(cut, *resumed));
-        EXPECT_TRUE(std::all_of(gap, captured.begin() + static_cast<ptrdiff_t>(*resumed), [](int16_t s) { return s == 0; }));
+        EXPECT_TRUE(std::all_of(gap, captured.begin() + static_cast<ptrdiff_t>(*resumed),
+                                [](int16_t s) { return s == 0; }));
         EXPECT_GE(matchingLength(captured, *resumed, after), static_cast<size_t>(kSecond));
         Pcm unchanged = renderRestarted(kSong, rendered, Square, 2 * kSecond);
         EXPECT_NE(Pcm(after.begin(), after.begin() + 2 * kSecond), unchanged);
@@ -318,13 +361,15 @@ TEST(DesktopSession, ReportsAMissingSoundDevice) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     desktop::QtPresenter presenter;
     SessionDriver driver;
-    driver.step("message box shown", [] { return openMessageBox() != nullptr; }, [] {
-        QMessageBox* box = openMessageBox();
-        EXPECT_EQ(box->text(), "WaveOut Device already in use.");
-        EXPECT_EQ(box->windowTitle(), "QUIBREL ERROR.");
-        EXPECT_EQ(box->icon(), QMessageBox::Critical);
-        clickButton(box->button(QMessageBox::Ok));
-    });
+    driver.step(
+        "message box shown", [] { return openMessageBox() != nullptr; },
+        [] {
+            QMessageBox* box = openMessageBox();
+            EXPECT_EQ(box->text(), "WaveOut Device already in use.");
+            EXPECT_EQ(box->windowTitle(), "QUIBREL ERROR.");
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            clickButton(box->button(QMessageBox::Ok));
+        });
     driver.start();
     runProgram(presenter);
     EXPECT_TRUE(driver.finished()) << driver.failure();

@@ -6,7 +6,9 @@
 #include "platform/qt/modal_requests.h"
 
 // The layer's entry calls a program; this test has none to run.
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    return 0;
+}
 
 TEST(MessageBoxIcon, FollowsTheIconBitsOnly) {
     struct Case {

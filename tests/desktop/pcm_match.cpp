@@ -32,7 +32,8 @@ Pcm readPcm16(const std::string& path) {
     std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     Pcm samples(bytes.size() / 2);
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                          (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
     return samples;
 }
 
@@ -84,7 +85,8 @@ std::optional<size_t> findStream(const Pcm& captured, const Pcm& expected, size_
 
 size_t matchingLength(const Pcm& captured, size_t at, const Pcm& expected) {
     size_t length = 0;
-    while (at + length < captured.size() && length < expected.size() && captured[at + length] == expected[length])
+    while (at + length < captured.size() && length < expected.size() &&
+           captured[at + length] == expected[length])
         ++length;
     return length;
 }

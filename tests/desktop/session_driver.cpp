@@ -11,8 +11,9 @@ void SessionDriver::step(std::string name, std::function<bool()> ready, std::fun
 
 void SessionDriver::pause(std::string name, std::chrono::milliseconds length) {
     auto* since = &since_;
-    step(std::move(name), [since, length] { return Clock::now() - *since >= length; }, [] {},
-         length + std::chrono::seconds(20));
+    step(
+        std::move(name), [since, length] { return Clock::now() - *since >= length; }, [] {},
+        length + std::chrono::seconds(20));
 }
 
 void SessionDriver::fail(const std::string& why) {

@@ -55,11 +55,16 @@ QWidget* controlWidget(QWidget* dialog, int controlId) {
     return nullptr;
 }
 
-QFileDialog* openFileDialog() { return visibleTopLevel<QFileDialog>(); }
-QMessageBox* openMessageBox() { return visibleTopLevel<QMessageBox>(); }
+QFileDialog* openFileDialog() {
+    return visibleTopLevel<QFileDialog>();
+}
+QMessageBox* openMessageBox() {
+    return visibleTopLevel<QMessageBox>();
+}
 
 void clickButton(QWidget* button) {
-    bool checkMark = dynamic_cast<QRadioButton*>(button) != nullptr || dynamic_cast<QCheckBox*>(button) != nullptr;
+    bool checkMark =
+        dynamic_cast<QRadioButton*>(button) != nullptr || dynamic_cast<QCheckBox*>(button) != nullptr;
     QPoint where = checkMark ? QPoint(6, button->height() / 2) : button->rect().center();
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, where);
 }

@@ -22,7 +22,9 @@ QMessageBox* openMessageBox();
 
 // Clicks a button where a person would: on its check mark or in its middle.
 void clickButton(QWidget* button);
-inline void clickButton(QAbstractButton* button) { clickButton(static_cast<QWidget*>(button)); }
+inline void clickButton(QAbstractButton* button) {
+    clickButton(static_cast<QWidget*>(button));
+}
 // Sends a key to the widget that has the keyboard focus inside window.
 void pressKey(QWidget* window, Qt::Key key);
 // Saves the widget's picture as PNG; false if that fails.

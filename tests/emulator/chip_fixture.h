@@ -16,7 +16,8 @@ inline std::unique_ptr<ChipEmulator> freshChip(int width = 8) {
 
 // Renders one chunk of n samples straight through the sample renderer, in
 // its playback form unless the test asks for another.
-inline std::vector<uint8_t> renderSamples(ChipEmulator& chip, int n, void (*form)(ChipEmulator&) = renderChunk) {
+inline std::vector<uint8_t> renderSamples(ChipEmulator& chip, int n,
+                                          void (*form)(ChipEmulator&) = renderChunk) {
     std::vector<uint8_t> out(static_cast<size_t>(n) * (chip.outputWidth / 8));
     chip.chunkLength = n;
     chip.outputCursor = out.data();

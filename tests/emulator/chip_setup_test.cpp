@@ -75,12 +75,12 @@ TEST(ChipSetup, EnvelopeTablePhasesComeFromTheLogarithmTable) {
     initialise(*chip, 8);
     EXPECT_EQ(sum(chip->envelopeTable, kEnvelopeTableLength), 720078);
 
-    const std::vector<std::pair<int32_t, int>> rising = {
-        {0, 33},  {2, 32},  {4, 16},  {6, 16},  {8, 16},   {11, 16},  {17, 16},
-        {23, 16}, {34, 16}, {47, 16}, {70, 16}, {101, 16}, {161, 16}, {255, 15}};
-    const std::vector<std::pair<int32_t, int>> falling = {
-        {255, 16}, {161, 16}, {101, 16}, {70, 16}, {47, 16}, {34, 16}, {23, 16},
-        {17, 16},  {11, 16},  {8, 16},   {6, 16},  {4, 16},  {2, 32},  {0, 32}};
+    const std::vector<std::pair<int32_t, int>> rising = {{0, 33},  {2, 32},   {4, 16},   {6, 16},  {8, 16},
+                                                         {11, 16}, {17, 16},  {23, 16},  {34, 16}, {47, 16},
+                                                         {70, 16}, {101, 16}, {161, 16}, {255, 15}};
+    const std::vector<std::pair<int32_t, int>> falling = {{255, 16}, {161, 16}, {101, 16}, {70, 16}, {47, 16},
+                                                          {34, 16},  {23, 16},  {17, 16},  {11, 16}, {8, 16},
+                                                          {6, 16},   {4, 16},   {2, 32},   {0, 32}};
     const std::vector<std::pair<int32_t, int>> loud = {{255, 256}};
     const std::vector<std::pair<int32_t, int>> silent = {{0, 256}};
     const int32_t* shape10 = &chip->envelopeTable[10 * 1024];
@@ -106,9 +106,8 @@ TEST(ChipSetup, ConversionTableInBothWidths) {
 
     initialise(*chip, 16);
     EXPECT_EQ(chip->outputWidth, 16);
-    const std::pair<int, int16_t> checks[] = {{0, -32768}, {1, -32768}, {2, -32768}, {384, 0},
-                                              {385, 0},    {386, 0},    {765, 32512}, {766, 32512},
-                                              {767, 32512}};
+    const std::pair<int, int16_t> checks[] = {{0, -32768}, {1, -32768},  {2, -32768},  {384, 0},    {385, 0},
+                                              {386, 0},    {765, 32512}, {766, 32512}, {767, 32512}};
     for (auto [index, value] : checks) {
         EXPECT_EQ(chip->conversionTable.as16[index], value) << "entry " << index;
     }

@@ -58,7 +58,7 @@ struct QuieterCopy {
 // The copy's factor is fitted from the bytes, must lie near the nominal one,
 // and must then explain every byte to within rounding.
 TEST(DigiDrumBank, QuieterCopiesAreTheirSourceScaledAboutTheZeroLine) {
-    const QuieterCopy copies[] = {{1, 0, 0.31}, {3, 2, 0.31}, {13, 12, 0.5}, {29, 28, 0.62},
+    const QuieterCopy copies[] = {{1, 0, 0.31},   {3, 2, 0.31},   {13, 12, 0.5}, {29, 28, 0.62},
                                   {30, 28, 0.40}, {32, 31, 0.62}, {33, 31, 0.32}};
     for (const QuieterCopy& c : copies) {
         const DigiDrumSample copy = digiDrumSample(c.copy);

@@ -242,11 +242,11 @@ TEST(FrameInterpreter, SeekLandsOnTheFrameAtOrBelowTheTime) {
         int32_t position;
     };
     const Case cases[] = {
-        {longSong.image, 1.0f, 700},  {longSong.image, 0.03f, 14},   {longSong.image, 0.02f, 0},
-        {longSong.image, -5.9f, 0},   {longSong.image, 1.19f, 826},  {shortSong.image, 0.1f, 70},
+        {longSong.image, 1.0f, 700},   {longSong.image, 0.03f, 14},  {longSong.image, 0.02f, 0},
+        {longSong.image, -5.9f, 0},    {longSong.image, 1.19f, 826}, {shortSong.image, 0.1f, 70},
         {shortSong.image, 0.19f, 126}, {shortSong.image, 0.2f, 0},   {shortSong.image, 7.0f, 0},
-        {longSong.image, nan, 0},     {longSong.image, inf, 0},      {longSong.image, -inf, 0},
-        {longSong.image, 1e10f, 0},   {longSong.image, -1e10f, 0},   {longSong.image, 3.2e6f, 0},
+        {longSong.image, nan, 0},      {longSong.image, inf, 0},     {longSong.image, -inf, 0},
+        {longSong.image, 1e10f, 0},    {longSong.image, -1e10f, 0},  {longSong.image, 3.2e6f, 0},
     };
     for (const Case& c : cases) {
         auto chip = freshChip();

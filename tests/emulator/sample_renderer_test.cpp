@@ -9,9 +9,9 @@
 namespace {
 
 TEST(SampleRenderer, ToneStepKeepsSinglePrecisionRoundingAndLow32Bits) {
-    const std::pair<int, uint32_t> checks[] = {
-        {0, 0u},           {1, 0xA0000000u},   {5, 0x20000000u}, {7, 3451312896u},
-        {13, 1858399360u}, {16, 0x5A000000u}, {1000, 24159192u}, {4095, 5899680u}};
+    const std::pair<int, uint32_t> checks[] = {{0, 0u},           {1, 0xA0000000u},  {5, 0x20000000u},
+                                               {7, 3451312896u},  {13, 1858399360u}, {16, 0x5A000000u},
+                                               {1000, 24159192u}, {4095, 5899680u}};
     for (auto [period, step] : checks) {
         EXPECT_EQ(toneStep(period), step) << "period " << period;
     }
@@ -43,7 +43,8 @@ TEST(SampleRenderer, EachVoiceModeComputesItsRow) {
                 setKnownSources(*chip, voice, mode);
                 renderSamples(*chip, 5, form);
                 for (int i = 0; i < 5; ++i) {
-                    EXPECT_EQ(chip->voiceBuffers[voice][i], expected[mode]) << "voice " << voice << " mode " << mode;
+                    EXPECT_EQ(chip->voiceBuffers[voice][i], expected[mode])
+                        << "voice " << voice << " mode " << mode;
                 }
             }
         }
@@ -103,8 +104,8 @@ TEST(SampleRenderer, PeriodsOfZeroHoldTheirGenerators) {
     EXPECT_EQ(chip->noiseStep, 0u);
     EXPECT_EQ(chip->envelopeStep, 0u);
     for (int i = 0; i < 50; ++i) {
-        EXPECT_EQ(chip->noiseBuffer[i], 251);     // noise entry 5
-        EXPECT_EQ(chip->envelopeBuffer[i], 101);  // shape 0, step 35
+        EXPECT_EQ(chip->noiseBuffer[i], 251);      // noise entry 5
+        EXPECT_EQ(chip->envelopeBuffer[i], 101);   // shape 0, step 35
         EXPECT_EQ(chip->voiceBuffers[0][i], 250);  // W 256, N 251, L 255
     }
 }
@@ -184,7 +185,8 @@ TEST(SampleRenderer, ThreeLoudestVoicesGiveTheTopSample) {
         if (width == 8) {
             EXPECT_EQ(out, std::vector<uint8_t>(3, 255));
         } else {
-            EXPECT_EQ(out, (std::vector<uint8_t>{0x00, 0x7F, 0x00, 0x7F, 0x00, 0x7F}));  // 32512 little-endian
+            EXPECT_EQ(out,
+                      (std::vector<uint8_t>{0x00, 0x7F, 0x00, 0x7F, 0x00, 0x7F}));  // 32512 little-endian
         }
     }
 }
@@ -247,7 +249,8 @@ void expectSameChip(const ChipEmulator& a, const ChipEmulator& b, int chunk) {
         EXPECT_EQ(x.drumActive, y.drumActive) << "chunk " << chunk << " voice " << v;
         EXPECT_EQ(x.drumPosition, y.drumPosition) << "chunk " << chunk << " voice " << v;
         for (int i = 0; i < a.chunkLength; ++i) {
-            ASSERT_EQ(a.voiceBuffers[v][i], b.voiceBuffers[v][i]) << "chunk " << chunk << " voice " << v << " sample " << i;
+            ASSERT_EQ(a.voiceBuffers[v][i], b.voiceBuffers[v][i])
+                << "chunk " << chunk << " voice " << v << " sample " << i;
         }
     }
     EXPECT_EQ(a.noisePhase, b.noisePhase) << "chunk " << chunk;

@@ -45,12 +45,18 @@ std::vector<Row> readManifest(const std::string& path) {
 
 std::string resultName(LoadError e) {
     switch (e) {
-    case LoadError::Ok: return "Ok";
-    case LoadError::OutOfMemory: return "OutOfMemory";
-    case LoadError::DepackingError: return "DepackingError";
-    case LoadError::BadFormat: return "BadFormat";
-    case LoadError::NotFound: return "NotFound";
-    case LoadError::Corrupted: return "Corrupted";
+        case LoadError::Ok:
+            return "Ok";
+        case LoadError::OutOfMemory:
+            return "OutOfMemory";
+        case LoadError::DepackingError:
+            return "DepackingError";
+        case LoadError::BadFormat:
+            return "BadFormat";
+        case LoadError::NotFound:
+            return "NotFound";
+        case LoadError::Corrupted:
+            return "Corrupted";
     }
     return "?";
 }

@@ -31,9 +31,13 @@ Decoded decode(const Bytes& packed, uint32_t unpackedSize, uint16_t crc) {
     return {result, Bytes(out.get(), out.get() + unpackedSize)};
 }
 
-Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes bytesOf(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
-uint16_t crcOf(const Bytes& b) { return crc16(b.data(), static_cast<uint32_t>(b.size())); }
+uint16_t crcOf(const Bytes& b) {
+    return crc16(b.data(), static_cast<uint32_t>(b.size()));
+}
 
 // Decodes packed into expected's size and checks the bytes and a clean result.
 void expectDecodes(const Bytes& packed, const Bytes& expected) {
@@ -115,8 +119,8 @@ TEST(Lh5Decode, MatchesCopyForwardIncludingOverlap) {
         int length;
         int distance;
     };
-    for (const Case& c : {Case{"ab", 5, 2}, Case{"z", 256, 1}, Case{"abc", 10, 3},
-                          Case{"abcdefghi", 20, 9}, Case{"abcdefghijklmnop", 16, 16}}) {
+    for (const Case& c : {Case{"ab", 5, 2}, Case{"z", 256, 1}, Case{"abc", 10, 3}, Case{"abcdefghi", 20, 9},
+                          Case{"abcdefghijklmnop", 16, 16}}) {
         std::vector<Lh5Token> tokens = literals(bytesOf(c.prefix));
         tokens.push_back(matchToken(c.length, c.distance));
         Bytes expected = unpackTokens(tokens);
@@ -133,8 +137,8 @@ TEST(Lh5Decode, PositionSymbolsGiveTheirDistanceRanges) {
         int position;
     };
     Bytes prefix = randomBytes(8200, 7);
-    for (const Case& c : {Case{1, 0}, Case{2, 1}, Case{3, 2}, Case{4, 2}, Case{5, 3},
-                          Case{4097, 13}, Case{8192, 13}}) {
+    for (const Case& c :
+         {Case{1, 0}, Case{2, 1}, Case{3, 2}, Case{4, 2}, Case{5, 3}, Case{4097, 13}, Case{8192, 13}}) {
         Lh5Token match = matchToken(7, c.distance);
         ASSERT_EQ(match.position, c.position) << c.distance;
         std::vector<Lh5Token> tokens = literals(prefix);
@@ -161,8 +165,7 @@ TEST(Lh5Decode, LengthSevenIsExtendedByOneBits) {
     Lh5Block b;
     b.positionLengths = {1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 0, 0, 0, 0};
     std::vector<Lh5Token> tokens = literals(randomBytes(600, 3));
-    for (int distance : {40, 100, 200, 300, 2})
-        tokens.push_back(matchToken(4, distance));
+    for (int distance : {40, 100, 200, 300, 2}) tokens.push_back(matchToken(4, distance));
     Lh5Block coded = huffmanBlock(tokens);
     coded.positionLengths = b.positionLengths;
     expectDecodes(streamOf({coded}), unpackTokens(tokens));
@@ -178,8 +181,7 @@ TEST(Lh5Decode, CodesLongerThanTheTableIndexWalkTheTree) {
     Bytes prefix = randomBytes(8200, 11, 16);
     for (uint8_t& x : prefix) x = static_cast<uint8_t>(x + 'a');
     b.tokens = literals(prefix);
-    for (int distance : {3000, 5000, 8192, 1, 100})
-        b.tokens.push_back(matchToken(5, distance));
+    for (int distance : {3000, 5000, 8192, 1, 100}) b.tokens.push_back(matchToken(5, distance));
     expectDecodes(streamOf({b}), unpackTokens(b.tokens));
 }
 
@@ -228,18 +230,30 @@ void putHeaderOpening(BitWriter& out) {
 Bytes badStream(int which) {
     BitWriter out;
     switch (which) {
-    case 0: out.put(1, 16), out.put(20, 5); break;                     // code-length count 20
-    case 1: out.put(1, 16), out.put(0, 5), out.put(19, 5); break;      // single code-length 19
-    case 2: putHeaderOpening(out), out.put(511, 9); break;             // literal count 511
-    case 3: putHeaderOpening(out), out.put(0, 9), out.put(510, 9); break;  // single literal 510
-    case 4: putHeaderOpening(out), out.put(0, 9), out.put('a', 9), out.put(15, 4); break;
-    case 5: putHeaderOpening(out), out.put(0, 9), out.put('a', 9), out.put(0, 4), out.put(14, 4); break;
-    case 6:  // five lengths, a zero run of 510 (code-length symbol 2 is 00010), position code
-        putHeaderOpening(out), out.put(510, 9);
-        for (int i = 0; i < 5; ++i) out.put(3, 5);
-        out.put(2, 5), out.put(490, 9);
-        out.put(0, 4), out.put(0, 4);
-        break;
+        case 0:
+            out.put(1, 16), out.put(20, 5);
+            break;  // code-length count 20
+        case 1:
+            out.put(1, 16), out.put(0, 5), out.put(19, 5);
+            break;  // single code-length 19
+        case 2:
+            putHeaderOpening(out), out.put(511, 9);
+            break;  // literal count 511
+        case 3:
+            putHeaderOpening(out), out.put(0, 9), out.put(510, 9);
+            break;  // single literal 510
+        case 4:
+            putHeaderOpening(out), out.put(0, 9), out.put('a', 9), out.put(15, 4);
+            break;
+        case 5:
+            putHeaderOpening(out), out.put(0, 9), out.put('a', 9), out.put(0, 4), out.put(14, 4);
+            break;
+        case 6:  // five lengths, a zero run of 510 (code-length symbol 2 is 00010), position code
+            putHeaderOpening(out), out.put(510, 9);
+            for (int i = 0; i < 5; ++i) out.put(3, 5);
+            out.put(2, 5), out.put(490, 9);
+            out.put(0, 4), out.put(0, 4);
+            break;
     }
     // Zero bits behind the fault: a decoder that clamped the run would read
     // 100 codes of symbol 0 from them and match the CRC.

@@ -15,9 +15,13 @@ void BitWriter::put(uint32_t value, int bits) {
     }
 }
 
-std::vector<uint8_t> BitWriter::bytes() const { return bytes_; }
+std::vector<uint8_t> BitWriter::bytes() const {
+    return bytes_;
+}
 
-Lh5Token literalToken(uint8_t byte) { return Lh5Token{byte}; }
+Lh5Token literalToken(uint8_t byte) {
+    return Lh5Token{byte};
+}
 
 Lh5Token matchToken(int length, int distance) {
     Lh5Token t{static_cast<uint16_t>(length + 253)};
@@ -159,7 +163,8 @@ void writeBlock(BitWriter& out, const Lh5Block& block) {
     out.put(b.count >= 0 ? b.count : static_cast<uint32_t>(b.tokens.size()), 16);
     int lengthSingle = -1;
     std::vector<uint8_t> lengthCode = b.lengthCode;
-    if (lengthCode.empty()) lengthCode = lengthCodeFor(b.charSingle >= 0 ? std::vector<uint8_t>() : b.charLengths, &lengthSingle);
+    if (lengthCode.empty())
+        lengthCode = lengthCodeFor(b.charSingle >= 0 ? std::vector<uint8_t>() : b.charLengths, &lengthSingle);
     if (countUpToLastNonzero(lengthCode) == 0) {
         out.put(0, 5);
         out.put(std::max(lengthSingle, 0), 5);
@@ -178,7 +183,8 @@ void writeBlock(BitWriter& out, const Lh5Block& block) {
     } else {
         putAuxLengths(out, b.positionLengths, 4, -1, false, -1);
     }
-    std::vector<uint32_t> charCodes = b.charSingle < 0 ? canonicalCodes(b.charLengths) : std::vector<uint32_t>();
+    std::vector<uint32_t> charCodes =
+        b.charSingle < 0 ? canonicalCodes(b.charLengths) : std::vector<uint32_t>();
     std::vector<uint32_t> positionCodes =
         b.positionSingle < 0 ? canonicalCodes(b.positionLengths) : std::vector<uint32_t>();
     for (const Lh5Token& t : b.tokens) putToken(out, b, charCodes, positionCodes, t);
@@ -200,8 +206,10 @@ std::vector<uint8_t> huffmanLengths(const std::vector<uint32_t>& frequencies) {
         }
         int next = static_cast<int>(f.size());
         while (heap.size() > 1) {
-            Item a = heap.top(); heap.pop();
-            Item b = heap.top(); heap.pop();
+            Item a = heap.top();
+            heap.pop();
+            Item b = heap.top();
+            heap.pop();
             parent[a.second] = parent[b.second] = next;
             heap.push({a.first + b.first, next++});
         }
@@ -290,7 +298,7 @@ std::vector<uint8_t> lhaBytes(const LhaArchive& a) {
     putLittleEndian(h, a.packedSize >= 0 ? a.packedSize : a.packed.size(), 4);
     putLittleEndian(h, a.unpackedSize >= 0 ? a.unpackedSize : a.member.size(), 4);
     putLittleEndian(h, 0x28210000, 4);  // time stamp
-    h.push_back(0x20);                   // attribute
+    h.push_back(0x20);                  // attribute
     h.push_back(static_cast<uint8_t>(a.level));
     h.push_back(static_cast<uint8_t>(a.name.size()));
     h.insert(h.end(), a.name.begin(), a.name.end());

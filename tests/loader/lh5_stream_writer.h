@@ -33,15 +33,15 @@ Lh5Token matchToken(int length, int distance);
 Lh5Token rawToken(uint32_t bits, int count);
 
 struct Lh5Block {
-    std::vector<uint8_t> charLengths;      // 510 lengths, unless charSingle >= 0
+    std::vector<uint8_t> charLengths;  // 510 lengths, unless charSingle >= 0
     int charSingle = -1;
     std::vector<uint8_t> positionLengths;  // 14 lengths, unless positionSingle >= 0
     int positionSingle = -1;
-    std::vector<uint8_t> lengthCode;       // 19 lengths of the code-length code
-    int lengthCodeCount = -1;              // count field; -1: up to the last nonzero
-    int zeroRunAfterThird = -1;            // -1: the zeros that follow
+    std::vector<uint8_t> lengthCode;  // 19 lengths of the code-length code
+    int lengthCodeCount = -1;         // count field; -1: up to the last nonzero
+    int zeroRunAfterThird = -1;       // -1: the zeros that follow
     std::vector<Lh5Token> tokens;
-    int count = -1;                        // block count field; -1: tokens.size()
+    int count = -1;  // block count field; -1: tokens.size()
 };
 
 // Writes the block header and its codes.

@@ -65,8 +65,8 @@ TEST_F(SongImageTest, AnythingButTheTwoExactMagicsIsABadFormat) {
         const char* magic;
         size_t length;
     };
-    for (const Case& c : {Case{"ym3!", 4}, Case{"YM4!", 4}, Case{"YM3?", 4}, Case{"YN2!", 4},
-                          Case{"Ym2!", 4}, Case{"YM3", 3}, Case{"", 0}}) {
+    for (const Case& c : {Case{"ym3!", 4}, Case{"YM4!", 4}, Case{"YM3?", 4}, Case{"YN2!", 4}, Case{"Ym2!", 4},
+                          Case{"YM3", 3}, Case{"", 0}}) {
         // A song loaded before is gone afterwards.
         ASSERT_EQ(build("YM3!", 4, countingBytes(14)), LoadError::Ok);
         EXPECT_EQ(build(c.magic, c.length, countingBytes(c.length == 4 ? 28 : 0)), LoadError::BadFormat)

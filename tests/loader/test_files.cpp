@@ -33,8 +33,7 @@ std::vector<uint8_t> readFileBytes(const std::string& path) {
 
 std::string writeTempFile(const std::vector<uint8_t>& bytes, const std::string& name) {
     // The process id keeps test processes that run side by side apart.
-    std::string path =
-        testing::TempDir() + "quibrel-loader-" + std::to_string(::getpid()) + "-" + name;
+    std::string path = testing::TempDir() + "quibrel-loader-" + std::to_string(::getpid()) + "-" + name;
     writtenFiles().insert(path);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -103,7 +103,9 @@ TEST_F(CommonDialogs, PostedMessagesAreDeliveredWhileAFileDialogIsOpen) {
 }
 
 TEST_F(CommonDialogs, MessageBoxesAreModalAndRecorded) {
-    EXPECT_EQ(MessageBoxA(nullptr, "WaveOut Device Open Failed.", "QUIBREL-Error", MB_OK | MB_ICONEXCLAMATION), IDOK);
+    EXPECT_EQ(
+        MessageBoxA(nullptr, "WaveOut Device Open Failed.", "QUIBREL-Error", MB_OK | MB_ICONEXCLAMATION),
+        IDOK);
     EXPECT_EQ(MessageBoxA(window, "no caption", nullptr, MB_ICONHAND), IDOK);
     ASSERT_EQ(presenter.messageBoxes().size(), 2u);
     const platform::MessageBoxRequest& first = presenter.messageBoxes()[0];
@@ -130,8 +132,12 @@ TEST_F(CommonDialogs, DroppedFilesArriveAsAMessageAndAreReadWithinBounds) {
         UINT index, size, copied;
         const char* text;
     };
-    const Case cases[] = {{0, 260, 13, "/music/one.ym"}, {0, 14, 13, "/music/one.ym"}, {0, 5, 4, "/mus"},
-                          {0, 1, 0, ""},                 {2, 260, 9, "/three.ym"},      {3, 260, 0, ""}};
+    const Case cases[] = {{0, 260, 13, "/music/one.ym"},
+                          {0, 14, 13, "/music/one.ym"},
+                          {0, 5, 4, "/mus"},
+                          {0, 1, 0, ""},
+                          {2, 260, 9, "/three.ym"},
+                          {3, 260, 0, ""}};
     for (const Case& c : cases) {
         std::vector<char> buffer(c.size, 'x');  // exact size: the sanitizer sees any overrun
         buffer.back() = c.index < 3 ? 'x' : '\0';

@@ -53,8 +53,8 @@ protected:
         wc.lpszClassName = className;
         wc.lpszMenuName = menuName;
         RegisterClassA(&wc);
-        return CreateWindowExA(0, className, "Title", WS_OVERLAPPED, CW_USEDEFAULT, CW_USEDEFAULT, 256, 48, nullptr,
-                               nullptr, platform::programInstance(), nullptr);
+        return CreateWindowExA(0, className, "Title", WS_OVERLAPPED, CW_USEDEFAULT, CW_USEDEFAULT, 256, 48,
+                               nullptr, nullptr, platform::programInstance(), nullptr);
     }
 
     // Runs the program's loop until the quit message; returns its exit code.

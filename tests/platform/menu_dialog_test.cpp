@@ -48,11 +48,14 @@ TEST_F(Menus, EnableMenuItemFindsItemsByCommandAndReturnsThePreviousState) {
         BOOL previous;
     };
     const Case cases[] = {
-        {CmdClose, MF_ENABLED, MF_GRAYED}, {CmdClose, MF_ENABLED, MF_ENABLED}, {CmdClose, MF_GRAYED, MF_ENABLED},
+        {CmdClose, MF_ENABLED, MF_GRAYED},
+        {CmdClose, MF_ENABLED, MF_ENABLED},
+        {CmdClose, MF_GRAYED, MF_ENABLED},
         {CmdNested, MF_GRAYED, MF_DISABLED},  // in a nested popup
         {999, MF_GRAYED, -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(EnableMenuItem(menu, c.command, MF_BYCOMMAND | c.enable), c.previous) << c.command;
+    for (const Case& c : cases)
+        EXPECT_EQ(EnableMenuItem(menu, c.command, MF_BYCOMMAND | c.enable), c.previous) << c.command;
     EXPECT_EQ(platform::menuItemState(menu, CmdClose), UINT(MF_GRAYED));
     EXPECT_EQ(platform::menuItemState(menu, CmdNested), UINT(MF_GRAYED));
     DestroyWindow(window);
@@ -130,9 +133,9 @@ TEST_F(Dialogs, TheDialogIsBuiltFromItsTemplateAndEndsWithTheEndDialogResult) {
         EXPECT_EQ(platform::windowView(seen).owner, window);
         std::vector<platform::ControlView> controls = platform::dialogControls(seen);
         using K = platform::ControlKind;
-        const std::vector<K> kinds = {K::DefaultPushButton, K::PushButton, K::GroupBox, K::RadioButton,
-                                      K::RadioButton,       K::RadioButton, K::RadioButton, K::CheckBox,
-                                      K::Static,            K::Static,      K::ListBox};
+        const std::vector<K> kinds = {
+            K::DefaultPushButton, K::PushButton, K::GroupBox, K::RadioButton, K::RadioButton, K::RadioButton,
+            K::RadioButton,       K::CheckBox,   K::Static,   K::Static,      K::ListBox};
         ASSERT_EQ(controls.size(), kinds.size());
         for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(controls[i].kind, kinds[i]) << i;
         EXPECT_EQ(controls[3].text, "A");
@@ -171,10 +174,8 @@ TEST_F(Dialogs, ClicksMoveRadioMarksWithinTheirGroupAndFlipCheckBoxes) {
         {IdRadioA, {1, 0, 0, 0, 1}},  // A and B share the group the group box starts
         {IdRadioA, {1, 0, 0, 0, 1}},  // clicking the marked one keeps it
         {IdRadioC, {1, 0, 1, 0, 1}},  // C starts a group of its own (WS_GROUP)
-        {IdRadioD, {1, 0, 0, 1, 1}},
-        {IdCheck, {1, 0, 0, 1, 0}},
-        {IdCheck, {1, 0, 0, 1, 1}},
-        {IdRadioB, {0, 1, 0, 1, 1}},  // the group ends where C's begins
+        {IdRadioD, {1, 0, 0, 1, 1}}, {IdCheck, {1, 0, 0, 1, 0}},
+        {IdCheck, {1, 0, 0, 1, 1}},  {IdRadioB, {0, 1, 0, 1, 1}},  // the group ends where C's begins
     };
     for (const Step& step : steps) {
         if (step.click != 0) presenter.clickControl(step.click);

@@ -50,7 +50,8 @@ TEST(ResourceTables, DialogControlsGetTheirStatementsClassAndDefaultStyle) {
     const platform::DialogResource* dialog = platform::findDialogResource("firstdialog");
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->extended);
-    EXPECT_EQ((std::vector<int>{dialog->x, dialog->y, dialog->width, dialog->height}), (std::vector<int>{10, 20, 200, 100}));
+    EXPECT_EQ((std::vector<int>{dialog->x, dialog->y, dialog->width, dialog->height}),
+              (std::vector<int>{10, 20, 200, 100}));
     EXPECT_EQ(dialog->style, DWORD(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT));
     EXPECT_STREQ(dialog->caption, "First");
     EXPECT_STREQ(dialog->fontName, "Helv");
@@ -82,7 +83,8 @@ TEST(ResourceTables, DialogControlsGetTheirStatementsClassAndDefaultStyle) {
         EXPECT_EQ(c.style, expected[i].style) << i;
     }
     const platform::ControlResource& list = dialog->controls[10];
-    EXPECT_EQ((std::vector<int>{list.x, list.y, list.width, list.height}), (std::vector<int>{150, 5, 45, 60}));
+    EXPECT_EQ((std::vector<int>{list.x, list.y, list.width, list.height}),
+              (std::vector<int>{150, 5, 45, 60}));
 }
 
 TEST(ResourceTables, ExtendedDialogKeepsFontWeightItalicAndExtendedStyles) {
@@ -124,7 +126,8 @@ TEST(ResourceCompiler, PreprocessorConditionsAndExpressions) {
         "#ifndef PICK\n#error not reached\n#endif\n"
         "#define GONE 1\n#undef GONE\n#ifdef GONE\n#error undefined above\n#endif\n"
         "M MENU { MENUITEM \"e\\x41\\101\\q\"\"\", PICK MENUITEM \"b\", TWICE | 1 + 2, GRAYED, CHECKED }\n"
-        "D DIALOG -1, (2 << 3), 7 % 4, ~0 & 5 BEGIN LTEXT \"t\", IDC_STATIC, 0, 0, 1, 1, NOT WS_GROUP | SS_RIGHT END\n";
+        "D DIALOG -1, (2 << 3), 7 % 4, ~0 & 5 BEGIN LTEXT \"t\", IDC_STATIC, 0, 0, 1, 1, NOT WS_GROUP | "
+        "SS_RIGHT END\n";
     std::string error;
     rc::Script script = compile(text, error);
     ASSERT_EQ(error, "");
@@ -136,7 +139,8 @@ TEST(ResourceCompiler, PreprocessorConditionsAndExpressions) {
     EXPECT_EQ(script.menus[0].entries[1].flags, unsigned(MF_GRAYED | MF_CHECKED));
     ASSERT_EQ(script.dialogs.size(), 1u);
     const rc::Dialog& dialog = script.dialogs[0];
-    EXPECT_EQ((std::vector<int>{dialog.x, dialog.y, dialog.width, dialog.height}), (std::vector<int>{-1, 16, 3, 5}));
+    EXPECT_EQ((std::vector<int>{dialog.x, dialog.y, dialog.width, dialog.height}),
+              (std::vector<int>{-1, 16, 3, 5}));
     EXPECT_EQ(dialog.style, uint32_t(WS_POPUP | WS_BORDER | WS_SYSMENU));
     ASSERT_EQ(dialog.controls.size(), 1u);
     EXPECT_EQ(dialog.controls[0].id, -1);
@@ -150,7 +154,8 @@ TEST(ResourceCompiler, BrokenScriptsAreReportedWithTheirLine) {
     };
     const Case cases[] = {
         {"M MENU\nBEGIN\n MENUITEM \"open, 1\nEND\n", "test.rc:3: error: unterminated string"},
-        {"D DIALOG 0, 0, 1, 1\nBEGIN\n LTEXT \"a\", NoSuchId, 0, 0, 1, 1\nEND\n", "test.rc:3: error: unknown symbol 'NoSuchId'"},
+        {"D DIALOG 0, 0, 1, 1\nBEGIN\n LTEXT \"a\", NoSuchId, 0, 0, 1, 1\nEND\n",
+         "test.rc:3: error: unknown symbol 'NoSuchId'"},
         {"M MENU\nBEGIN\n MENUITEM \"a\", 1\n", "missing END"},
         {"M MENU\nBEGIN\n MENUITEM \"a\", 1, BOLD\nEND\n", "test.rc:3: error: expected a menu option"},
         {"#if 1\nM MENU BEGIN END\n", "#if without #endif"},
@@ -158,7 +163,8 @@ TEST(ResourceCompiler, BrokenScriptsAreReportedWithTheirLine) {
         {"D DIALOG 0, 0, 1, 1\nSTYLE 1 / 0\nBEGIN END\n", "test.rc:2: error: division by zero"},
         {"#define A B\n#define B A\nD DIALOG A, 0, 1, 1 BEGIN END\n", "expands without end"},
         {"#include \"no_such_header.h\"\n", "test.rc:1: error: cannot find include file 'no_such_header.h'"},
-        {"D DIALOG 0, 0, 1, 1\nBEGIN\n WIDGET \"a\", 1, 0, 0, 1, 1\nEND\n", "test.rc:3: error: unknown control statement 'WIDGET'"},
+        {"D DIALOG 0, 0, 1, 1\nBEGIN\n WIDGET \"a\", 1, 0, 0, 1, 1\nEND\n",
+         "test.rc:3: error: unknown control statement 'WIDGET'"},
         {"D DIALOG 0, 0, 1 BEGIN END\n", "expected ','"},
     };
     for (const Case& c : cases) {

@@ -36,7 +36,8 @@ HWND makeWindow() {
     windowClass.lpfnWndProc = countingProc;
     windowClass.lpszClassName = "SdlWaveOutTest";
     RegisterClassA(&windowClass);
-    return CreateWindowExA(0, "SdlWaveOutTest", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, "SdlWaveOutTest", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                           nullptr);
 }
 
 MMRESULT openStream(HWAVEOUT* stream, HWND window) {

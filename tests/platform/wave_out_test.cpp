@@ -53,7 +53,8 @@ protected:
     }
 
     MMRESULT open(int bits) {
-        WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 22050, (DWORD)(22050 * bits / 8), (WORD)(bits / 8), (WORD)bits, 0};
+        WAVEFORMATEX format{WAVE_FORMAT_PCM,  1,          22050, (DWORD)(22050 * bits / 8),
+                            (WORD)(bits / 8), (WORD)bits, 0};
         return waveOutOpen(&stream, WAVE_MAPPER, &format, (DWORD_PTR)window, 0, CALLBACK_WINDOW);
     }
 

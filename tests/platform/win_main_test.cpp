@@ -30,16 +30,21 @@ void onCommand(HWND window, int command) {
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND: onCommand(window, LOWORD(wParam)); return 0;
-    case WM_DROPFILES: {
-        HDROP drop = reinterpret_cast<HDROP>(wParam);
-        DragQueryFileA(drop, 0, pathBuffer, sizeof pathBuffer);
-        SetWindowTextA(window, pathBuffer);
-        DragFinish(drop);
-        return 0;
-    }
-    case WM_DESTROY: PostQuitMessage(0); return 0;
-    default: return DefWindowProcA(window, message, wParam, lParam);
+        case WM_COMMAND:
+            onCommand(window, LOWORD(wParam));
+            return 0;
+        case WM_DROPFILES: {
+            HDROP drop = reinterpret_cast<HDROP>(wParam);
+            DragQueryFileA(drop, 0, pathBuffer, sizeof pathBuffer);
+            SetWindowTextA(window, pathBuffer);
+            DragFinish(drop);
+            return 0;
+        }
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 

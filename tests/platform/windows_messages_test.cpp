@@ -50,7 +50,9 @@ TEST_F(WindowsMessages, PostsFromAnotherThreadArriveInOrderAndWakeTheWaitingLoop
         if (r.message == WM_USER) order.push_back(r.wParam);
     ASSERT_EQ(order.size(), size_t(kBursts * kPerBurst));
     for (size_t i = 0; i < order.size(); ++i) ASSERT_EQ(order[i], i);
-    EXPECT_EQ(std::count_if(received().begin(), received().end(), [](const Received& r) { return r.message == WM_USER + 1; }), 0);
+    EXPECT_EQ(std::count_if(received().begin(), received().end(),
+                            [](const Received& r) { return r.message == WM_USER + 1; }),
+              0);
 }
 
 TEST_F(WindowsMessages, QuitComesAfterEveryPostedMessageWithItsExitCode) {
@@ -131,7 +133,8 @@ TEST_F(WindowsMessages, ClassesAreNamedRegardlessOfCaseAndRegisteredOnce) {
     again.lpfnWndProc = recordingProc;
     again.lpszClassName = "QUIBREL";
     EXPECT_EQ(RegisterClassA(&again), 0);
-    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
     EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
     EXPECT_NE(GetStockObject(WHITE_BRUSH), nullptr);
 }
