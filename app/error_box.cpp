@@ -3,8 +3,9 @@
 #include <windows.h>
 
 #include "app/app.h"
+#include "app/titles.h"
 #include "audio/shell_values.h"
 
 void showErrorBox(const char* text) {
-    MessageBoxA(mainWindow, text, "QUIBREL-Error", MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxA(mainWindow, text, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
 }

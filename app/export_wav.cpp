@@ -6,10 +6,12 @@
 #include <windows.h>
 
 #include "app/app.h"
+#include "app/titles.h"
 #include "audio/shell_values.h"
 #include "audio/wav_export.h"
 #include "audio/wave_streamer.h"
-#include "loader/loader.h"
+#include "loader/load_song.h"
+#include "loader/song_image.h"
 
 namespace {
 
@@ -36,9 +38,9 @@ void exportChosenSong(uint8_t* buffer) {
     WavStream stream;
     WavError written = writeWavHeader(wavPath, count, stream);
     if (written == WavError::Ok) {
-        SetWindowTextA(mainWindow, "Generate WAVE file...");
+        SetWindowTextA(mainWindow, kTitleExporting);
         written = renderSongToWav(stream, count, buffer, theChip(), theSong(), outputBits);
-        SetWindowTextA(mainWindow, "ATARI-Quibrel");
+        SetWindowTextA(mainWindow, kTitleIdle);
     }
     if (written != WavError::Ok) {
         showErrorBox(wavErrorText(written));

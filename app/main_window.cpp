@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "app/app.h"
+#include "app/titles.h"
 #include "audio/shell_values.h"
 #include "audio/wave_streamer.h"
 
@@ -45,7 +46,7 @@ ATOM registerMainClass(HINSTANCE instance) {
 
 // A caption, the system menu and a minimise button: no sizing, no maximising.
 int createMainWindow(HINSTANCE instance, int showCommand) {
-    mainWindow = CreateWindowExA(0, "Quibrel", "ATARI Quibrel", WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX,
+    mainWindow = CreateWindowExA(0, "Quibrel", kTitleAtStart, WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX,
                                  CW_USEDEFAULT, CW_USEDEFAULT, 256, 48, nullptr, nullptr, instance, nullptr);
     if (mainWindow == nullptr) {
         return 0;

@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include "app/app.h"
+#include "app/titles.h"
 #include "audio/shell_values.h"
 #include "audio/wave_streamer.h"
-#include "loader/loader.h"
+#include "loader/load_song.h"
+#include "loader/song_image.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ char titleText[kTitleTextSize];
 
 // Every play loads the file afresh, so a song always starts at its first frame.
 void playFile(const char* path) {
-    SetWindowTextA(mainWindow, "ATARI-Quibrel");
+    SetWindowTextA(mainWindow, kTitleIdle);
     if (theStreamer().streaming) {
         stopStreaming();
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/titles.h"
 
 // The name is what lies between the last separator and the last dot after it;
 // a leading drive ("X:") is never part of it.
@@ -30,7 +31,7 @@ void songBaseName(const char* path, char* name) {
 }
 
 void playingTitle(const char* name, char* title) {
-    std::snprintf(title, kTitleTextSize, "Playing:%s", name);
+    std::snprintf(title, kTitleTextSize, kTitlePlayingFormat, name);
     if (std::strlen(title) > kTitleLength) {
         title[kTitleLength] = '\0';
     }

@@ -6,9 +6,12 @@
 #include <shellapi.h>
 
 #include "app/app.h"
+#include "app/titles.h"
 #include "audio/shell_values.h"
 #include "audio/wave_streamer.h"
 #include "emulator/chip_emulator.h"
+
+HINSTANCE instanceHandle = nullptr;
 
 namespace {
 
@@ -16,7 +19,7 @@ namespace {
 constexpr int kStartupFailed = 1;
 
 void showDeviceError(LPCSTR text) {
-    MessageBoxA(nullptr, text, "QUIBREL ERROR.", MB_OK | MB_ICONHAND);
+    MessageBoxA(nullptr, text, kStartupErrorCaption, MB_OK | MB_ICONHAND);
 }
 
 // 16 bits if the device plays 22.05 kHz mono at 16 bits, else 8 if it plays

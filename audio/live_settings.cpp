@@ -3,7 +3,8 @@
 #include "audio/live_settings.h"
 
 #include "audio/wave_streamer.h"
-#include "loader/loader.h"
+#include "emulator/frame_interpreter.h"
+#include "loader/song_image.h"
 
 EmulationSettings dialogSettings;
 

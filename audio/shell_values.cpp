@@ -3,5 +3,3 @@
 
 int outputBits = 8;
 HWND mainWindow = nullptr;
-HMENU menuHandle = nullptr;
-HINSTANCE instanceHandle = nullptr;

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "emulator/frame_interpreter.h"
+
 namespace {
 
 void putLittleEndian(uint8_t* at, uint32_t value, int bytes) {

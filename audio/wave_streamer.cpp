@@ -4,9 +4,10 @@
 
 #include <cstring>
 
-#include "app/resource.h"
 #include "audio/shell_values.h"
-#include "loader/loader.h"
+#include "audio/stream_shell.h"
+#include "emulator/frame_interpreter.h"
+#include "loader/song_image.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ int openDevice() {
     MMRESULT result =
         waveOutOpen(&streamer.device, WAVE_MAPPER, &format, (DWORD_PTR)mainWindow, 0, CALLBACK_WINDOW);
     if (result != MMSYSERR_NOERROR) {
-        MessageBoxA(nullptr, "WaveOut Device Open Failed.", "QUIBREL-Error", MB_OK | MB_ICONEXCLAMATION);
+        showDeviceOpenFailed();
         return 0;
     }
     streamer.deviceOpen = 1;
@@ -109,13 +110,4 @@ void onCompletion(WPARAM wParam, LPARAM lParam) {
     refillBuffer(streamer.nextBuffer);
     streamer.nextBuffer += 1;
     if (streamer.nextBuffer == kStreamBufferCount) streamer.nextBuffer = 0;
-}
-
-void enableStopItem() {
-    EnableMenuItem(menuHandle, CmdStop, MF_ENABLED);
-}
-
-void showIdle() {
-    EnableMenuItem(menuHandle, CmdStop, MF_GRAYED);
-    SetWindowTextA(mainWindow, "ATARI-Quibrel");
 }

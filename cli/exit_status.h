@@ -2,7 +2,7 @@
 // that documents them in --help.
 #pragma once
 
-#include "loader/song_types.h"
+#include "common/song_types.h"
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // the input to pack cannot be read or packed

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "audio/wav_export.h"
-#include "cli/commands.h"
-#include "cli/exit_status.h"
-#include "cli/progress_bar.h"
-#include "loader/loader.h"
+#include "commands.h"
+#include "exit_status.h"
+#include "progress_bar.h"
+#include "loader/song_image.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 // quibrel-cli info: a song's format, frame count, duration and load result.
 #include <cstdio>
 
-#include "cli/commands.h"
-#include "cli/exit_status.h"
-#include "loader/loader.h"
+#include "commands.h"
+#include "exit_status.h"
+#include "loader/load_song.h"
+#include "loader/song_image.h"
+#include "emulator/frame_interpreter.h"
 
 int runInfo(const InfoOptions& options) {
     int status = kExitOk;

@@ -1,6 +1,6 @@
 // Output of quibrel-cli's render and pack commands: a file or standard
 // output, every write and the close checked, a partial file removed.
-#include "cli/output_file.h"
+#include "output_file.h"
 
 #include <filesystem>
 #include <system_error>

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "cli/commands.h"
-#include "cli/exit_status.h"
-#include "cli/output_file.h"
-#include "loader/lha_writer.h"
+#include "commands.h"
+#include "exit_status.h"
+#include "output_file.h"
+#include "packer/lha_writer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A progress bar on standard error for long renders: it appears only when
 // standard error is a terminal and the work has run for about a second.
-#include "cli/progress_bar.h"
+#include "progress_bar.h"
 
 #include <unistd.h>
 

@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "cli/commands.h"
-#include "cli/exit_status.h"
-#include "cli/output_file.h"
-#include "cli/progress_bar.h"
-#include "loader/loader.h"
+#include "commands.h"
+#include "exit_status.h"
+#include "output_file.h"
+#include "progress_bar.h"
+#include "loader/song_image.h"
+#include "emulator/frame_interpreter.h"
 
 namespace {
 

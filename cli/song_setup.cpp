@@ -2,9 +2,10 @@
 // through the setters, and loading a song with its failure reported.
 #include <cstdio>
 
-#include "cli/commands.h"
-#include "cli/exit_status.h"
-#include "loader/loader.h"
+#include "commands.h"
+#include "exit_status.h"
+#include "loader/load_song.h"
+#include "loader/song_image.h"
 
 void applySettings(ChipEmulator& chip, const SettingChoices& settings) {
     setWaveform(chip, settings.waveform);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "emulator/chip_emulator.h"
-#include "emulator/waveform_formulas.h"
+#include "waveform_formulas.h"
 
 const int32_t kVolumeTables[3][16] = {
     // Logarithm: the chip's own curve; also feeds the envelope and 4-bit drums.

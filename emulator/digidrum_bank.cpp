@@ -2,7 +2,7 @@
 // stored back to back in digidrums.bin, which the build embeds.
 #include <array>
 
-#include "emulator/chip_emulator.h"
+#include "emulator/digidrums.h"
 
 extern const uint8_t kDigiDrumBankData[kDigiDrumBankBytes];
 

@@ -1,7 +1,7 @@
 // Plays DigiDrum samples of the built-in bank on a voice: starting one at the
 // rate a song's timer count gives, and rendering a voice while one sounds.
-#include "emulator/chip_emulator.h"
-#include "emulator/phase_walk.h"
+#include "emulator/digidrums.h"
+#include "phase_walk.h"
 
 const uint8_t kDigiDrumNibbleLevel[16] = {0, 7, 9, 10, 11, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15};
 

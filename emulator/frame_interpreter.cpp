@@ -3,7 +3,10 @@
 // end, and keeps the song position in frames and seconds.
 #include <algorithm>
 
-#include "emulator/chip_emulator.h"
+#include "emulator/frame_interpreter.h"
+
+#include "emulator/digidrums.h"
+#include "emulator/sample_renderer.h"
 
 namespace {
 

@@ -2,9 +2,12 @@
 // streams, then all three voices and their mix in one branch-free pass that
 // the compiler can vectorise. Its output matches the per-voice-mode
 // reference form of voice_modes.cpp sample for sample.
-#include "emulator/sound_generators.h"
-#include "emulator/vector_clones.h"
-#include "emulator/waveform_formulas.h"
+#include "emulator/sample_renderer.h"
+
+#include "emulator/digidrums.h"
+#include "sound_generators.h"
+#include "vector_clones.h"
+#include "waveform_formulas.h"
 
 namespace {
 

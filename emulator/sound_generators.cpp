@@ -1,9 +1,10 @@
 // The chip's generators for one chunk: the noise stream, the envelope stream
 // and a voice's tone waveform. Positions are 32-bit accumulators moved by a
 // step per sample, wrapping modulo 2^32.
-#include "emulator/sound_generators.h"
+#include "sound_generators.h"
 
-#include "emulator/phase_walk.h"
+#include "emulator/sample_renderer.h"
+#include "phase_walk.h"
 
 namespace {
 

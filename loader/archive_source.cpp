@@ -1,6 +1,6 @@
 // Reading an archive from a file or from memory with the same calls, so the
 // archive reader runs unchanged on both.
-#include "loader/archive_source.h"
+#include "archive_source.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // inversion), the check value an LHA header stores for its unpacked member.
 #include <array>
 
-#include "loader/loader.h"
+#include "loader/crc16.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Reading lh5 block headers: the code-length code, the literal/length code
 // sent through it, and the position code, each rebuilt into its table.
-#include "loader/lh5_block_header.h"
+#include "lh5_block_header.h"
 
 #include <bit>
 #include <cstring>

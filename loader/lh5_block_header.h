@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "loader/lh5_bit_reader.h"
-#include "loader/lh5_code_table.h"
+#include "lh5_bit_reader.h"
+#include "lh5_code_table.h"
 
 struct Lh5State {
     BitReader reader;

@@ -1,7 +1,7 @@
 // Building lh5 code tables: canonical Huffman codes in ascending length and
 // symbol order, short codes spread over the direct table, long ones hung on
 // tree nodes numbered from the symbol count upward.
-#include "loader/lh5_code_table.h"
+#include "lh5_code_table.h"
 
 namespace {
 

@@ -5,14 +5,11 @@
 
 #include <cstdint>
 
-#include "loader/lh5_bit_reader.h"
+#include "lh5_bit_reader.h"
+#include "loader/lh5_format.h"
 
-inline constexpr int kCharSymbols = 510;
-inline constexpr int kLengthSymbols = 19;
-inline constexpr int kPositionSymbols = 14;
 inline constexpr int kCharTableBits = 12;
 inline constexpr int kAuxTableBits = 8;
-inline constexpr int kMaxCodeLength = 16;
 inline constexpr int kTreeSize = 2 * kCharSymbols - 1;
 
 // A table entry packs a symbol or tree node (bits 0-9) with the code length

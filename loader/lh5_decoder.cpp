@@ -2,13 +2,13 @@
 // which doubles as the LZ77 window, then checks the result's CRC-16.
 #include <cstring>
 
-#include "loader/lh5_block_header.h"
-#include "loader/loader.h"
+#include "loader/crc16.h"
+#include "loader/lh5_decoder.h"
+#include "lh5_block_header.h"
 
 namespace {
 
-constexpr int kMinMatch = 3;
-constexpr int kMatchSymbolBase = 256 - kMinMatch;  // symbol 256 is a match of 3
+constexpr int kMatchSymbolBase = 256 - kLh5MinMatch;  // symbol 256 is a match of 3
 
 // The tables are module-wide: one decode runs at a time.
 Lh5State theState;

@@ -4,8 +4,9 @@
 #include <limits>
 #include <new>
 
-#include "loader/archive_source.h"
-#include "loader/loader.h"
+#include "loader/lh5_decoder.h"
+#include "loader/lha_archive.h"
+#include "archive_source.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The user-facing text of each load result.
-#include "loader/song_types.h"
+#include "loader/load_song.h"
 
 const char* loadErrorText(LoadError error) {
     switch (error) {

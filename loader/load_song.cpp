@@ -1,6 +1,9 @@
 // Loading a song: the current song goes, the archive's member is read and
 // unpacked, and the song image is built from it.
-#include "loader/loader.h"
+#include "loader/load_song.h"
+
+#include "loader/lha_archive.h"
+#include "loader/song_image.h"
 
 LoadError loadSong(ChipEmulator& chip, SongImage& song, const char* path) {
     releaseSong(song);

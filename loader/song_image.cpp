@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "loader/loader.h"
+#include "loader/song_image.h"
 
 namespace {
 

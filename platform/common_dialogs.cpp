@@ -2,7 +2,7 @@
 // presenter answers while the layer keeps delivering posted messages.
 #include <cstring>
 
-#include "platform/layer_state.h"
+#include "layer_state.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "platform/layer_state.h"
+#include "layer_state.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/layer_state.h"
+#include "layer_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The single instance of the layer's state, handle lookups and the reset
 // between tests.
-#include "platform/layer_state.h"
+#include "layer_state.h"
 
 struct PlatformInstance {
     int unused;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/include/windows.h"
+#include <windows.h>
 #include "platform/presenter.h"
 #include "platform/resources.h"
 

@@ -1,6 +1,6 @@
 // Menus: built per window from a menu resource, item states changed by
 // command number.
-#include "platform/layer_state.h"
+#include "layer_state.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <mutex>
 
-#include "platform/layer_state.h"
+#include "layer_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A person's actions, as a presenter reports them: each becomes the messages
 // the real system would produce, or nothing where a person could not act so.
-#include "platform/layer_state.h"
+#include "layer_state.h"
 
 namespace platform {
 

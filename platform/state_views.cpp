@@ -1,5 +1,5 @@
 // Read-only views of the layer's state for presenters and tests.
-#include "platform/layer_state.h"
+#include "layer_state.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/include/windows.h"
+#include <windows.h>
 #include "platform/wave_out_device.h"
 
 // One open stream. The mutex guards the queue and the header flags it

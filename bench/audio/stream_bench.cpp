@@ -7,7 +7,7 @@
 
 #include "audio/shell_values.h"
 #include "audio/wave_streamer.h"
-#include "loader/loader.h"
+#include "loader/song_image.h"
 #include "platform/presenter.h"
 #include "platform/virtual_wave_out.h"
 

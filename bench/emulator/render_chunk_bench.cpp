@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "emulator/chip_emulator.h"
+#include "emulator/digidrums.h"
+#include "emulator/sample_renderer.h"
+#include "tests/emulator/reference_renderer.h"
 
 namespace {
 

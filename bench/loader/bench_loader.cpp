@@ -15,7 +15,10 @@
 #include <time.h>
 #include <vector>
 
-#include "loader/loader.h"
+#include "loader/load_song.h"
+#include "loader/song_image.h"
+#include "loader/lh5_decoder.h"
+#include "loader/lha_archive.h"
 
 extern char** environ;
 

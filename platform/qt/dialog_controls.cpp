@@ -1,5 +1,5 @@
 // Creates the Qt widgets for a dialog's controls from the layer's control views.
-#include "platform/qt/dialog_controls.h"
+#include "dialog_controls.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

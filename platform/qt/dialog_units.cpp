@@ -1,5 +1,5 @@
 // The dialog font of a template and the conversion of dialog units to pixels.
-#include "platform/qt/dialog_units.h"
+#include "dialog_units.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 // A layer dialog as a QDialog: template font and dialog units, controls,
 // placement and the keys and clicks passed on to the layer.
-#include "platform/qt/dialog_widget.h"
+#include "dialog_widget.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -11,9 +11,9 @@
 #include <QPushButton>
 
 #include "platform/presenter.h"
-#include "platform/qt/dialog_controls.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/window_frame.h"
+#include "dialog_controls.h"
+#include "dialog_units.h"
+#include "window_frame.h"
 
 namespace desktop {
 

@@ -8,7 +8,7 @@
 
 #include <QDialog>
 
-#include "platform/include/windows.h"
+#include <windows.h>
 
 namespace desktop {
 

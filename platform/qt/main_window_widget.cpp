@@ -1,6 +1,6 @@
 // A top-level window of the layer as a QMainWindow: fixed size from the
 // window's style and outer size, title, menu bar, drops and closing.
-#include "platform/qt/main_window_widget.h"
+#include "main_window_widget.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -12,8 +12,8 @@
 #include <QUrl>
 
 #include "platform/presenter.h"
-#include "platform/qt/menu_bar.h"
-#include "platform/qt/window_frame.h"
+#include "menu_bar.h"
+#include "window_frame.h"
 
 namespace desktop {
 

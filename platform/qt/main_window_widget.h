@@ -7,7 +7,7 @@
 
 #include <QMainWindow>
 
-#include "platform/include/windows.h"
+#include <windows.h>
 
 class QAction;
 

@@ -1,5 +1,5 @@
 // Builds the Qt menu bar from the layer's menu tree.
-#include "platform/qt/menu_bar.h"
+#include "menu_bar.h"
 
 #include <QMenu>
 

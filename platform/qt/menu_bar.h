@@ -9,7 +9,7 @@
 #include <QAction>
 #include <QMenuBar>
 
-#include "platform/include/windows.h"
+#include <windows.h>
 
 namespace desktop {
 

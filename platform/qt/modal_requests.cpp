@@ -1,5 +1,5 @@
 // Message boxes and file dialogs shown for the layer's modal requests.
-#include "platform/qt/modal_requests.h"
+#include "modal_requests.h"
 
 #include <QFile>
 #include <QStringList>

@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include "platform/qt/dialog_widget.h"
-#include "platform/qt/main_window_widget.h"
-#include "platform/qt/modal_requests.h"
+#include "dialog_widget.h"
+#include "main_window_widget.h"
+#include "modal_requests.h"
 
 namespace desktop {
 

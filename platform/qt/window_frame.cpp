@@ -1,5 +1,5 @@
 // Window styles turned into Qt window flags and content sizes.
-#include "platform/qt/window_frame.h"
+#include "window_frame.h"
 
 #include <algorithm>
 

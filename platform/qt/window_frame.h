@@ -6,7 +6,7 @@
 #include <QSize>
 #include <Qt>
 
-#include "platform/include/windows.h"
+#include <windows.h>
 
 namespace desktop {
 

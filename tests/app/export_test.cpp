@@ -12,7 +12,8 @@
 #include "audio/wav_export.h"
 #include "audio/wave_streamer.h"
 #include "emulator/chip_emulator.h"
-#include "loader/loader.h"
+#include "loader/load_song.h"
+#include "loader/song_image.h"
 #include "platform/presenter.h"
 #include "tests/app/shell_fixture.h"
 

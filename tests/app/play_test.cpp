@@ -11,8 +11,9 @@
 #include "audio/shell_values.h"
 #include "audio/wave_streamer.h"
 #include "emulator/chip_emulator.h"
-#include "loader/lha_writer.h"
-#include "loader/loader.h"
+#include "packer/lha_writer.h"
+#include "loader/load_song.h"
+#include "loader/song_image.h"
 #include "platform/presenter.h"
 #include "tests/app/shell_fixture.h"
 

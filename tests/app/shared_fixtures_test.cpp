@@ -8,7 +8,7 @@
 #include "app/resource.h"
 #include "audio/wave_streamer.h"
 #include "emulator/chip_emulator.h"
-#include "loader/loader.h"
+#include "loader/load_song.h"
 #include "tests/app/shell_fixture.h"
 
 namespace fs = std::filesystem;

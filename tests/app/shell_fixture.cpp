@@ -11,8 +11,9 @@
 #include "audio/shell_values.h"
 #include "audio/wave_streamer.h"
 #include "emulator/chip_emulator.h"
-#include "loader/lha_writer.h"
-#include "loader/loader.h"
+#include "packer/lha_writer.h"
+#include "loader/song_image.h"
+#include "emulator/frame_interpreter.h"
 #include "platform/wave_out_device.h"
 
 namespace fs = std::filesystem;

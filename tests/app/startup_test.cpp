@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app.h"
 #include "app/resource.h"
 #include "audio/shell_values.h"
 #include "audio/wave_streamer.h"

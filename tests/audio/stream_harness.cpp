@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app.h"
 #include "audio/live_settings.h"
 #include "audio/shell_values.h"
 #include "audio/wave_streamer.h"
-#include "loader/loader.h"
+#include "loader/song_image.h"
+#include "emulator/frame_interpreter.h"
 #include "platform/presenter.h"
 #include "platform/resources.h"
 #include "platform/wave_out_device.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "emulator/chip_emulator.h"
-#include "platform/include/windows.h"
+#include <windows.h>
 #include "platform/virtual_wave_out.h"
 
 class StreamHarness {

@@ -7,7 +7,8 @@
 
 #include "audio/live_settings.h"
 #include "audio/wave_streamer.h"
-#include "loader/loader.h"
+#include "loader/song_image.h"
+#include "emulator/frame_interpreter.h"
 #include "tests/audio/stream_harness.h"
 
 namespace {

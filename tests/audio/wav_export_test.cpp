@@ -2,6 +2,7 @@
 // restored, failed writes (device full, file size limit) leaving no file,
 // and the refusal of songs too long for a WAV header.
 #include "audio/wav_export.h"
+#include "emulator/frame_interpreter.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

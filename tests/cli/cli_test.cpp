@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "audio/wav_export.h"
-#include "loader/loader.h"
+#include "loader/load_song.h"
+#include "loader/song_image.h"
+#include "emulator/frame_interpreter.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/song_members.h"
 

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "loader/lh5_encoder.h"
-#include "loader/lha_writer.h"
-#include "loader/loader.h"
+#include "packer/lh5_encoder.h"
+#include "packer/lha_writer.h"
+#include "loader/lh5_decoder.h"
+#include "loader/crc16.h"
+#include "loader/lha_archive.h"
 #include "tests/cli/song_members.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "loader/song_types.h"
+#include "common/song_types.h"
 
 inline std::vector<uint8_t> makeSongMember(SongFormat format, int frames, uint32_t seed) {
     std::mt19937 random(seed);

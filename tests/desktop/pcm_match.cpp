@@ -9,7 +9,9 @@
 
 #include "audio/live_settings.h"
 #include "emulator/chip_emulator.h"
-#include "loader/loader.h"
+#include "loader/load_song.h"
+#include "loader/song_image.h"
+#include "emulator/frame_interpreter.h"
 
 namespace {
 

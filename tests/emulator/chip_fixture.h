@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "emulator/chip_emulator.h"
+#include "emulator/digidrums.h"
+#include "emulator/frame_interpreter.h"
+#include "emulator/sample_renderer.h"
+#include "tests/emulator/reference_renderer.h"
 
 inline std::unique_ptr<ChipEmulator> freshChip(int width = 8) {
     auto chip = std::make_unique<ChipEmulator>();

@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "emulator/chip_emulator.h"
+#include "emulator/digidrums.h"
 
 namespace {
 

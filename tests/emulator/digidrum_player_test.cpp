@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/emulator/chip_fixture.h"
+#include "emulator/digidrums.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "tests/emulator/chip_fixture.h"
+#include "emulator/frame_interpreter.h"
+#include "emulator/digidrums.h"
 
 namespace {
 

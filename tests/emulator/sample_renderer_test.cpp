@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "tests/emulator/chip_fixture.h"
+#include "emulator/sample_renderer.h"
+#include "emulator/digidrums.h"
 
 namespace {
 

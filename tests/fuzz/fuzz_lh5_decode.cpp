@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "loader/loader.h"
+#include "loader/lh5_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 6) return 0;

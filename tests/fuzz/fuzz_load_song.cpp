@@ -3,7 +3,8 @@
 // the load results, and a song is loaded exactly when it is Ok.
 #include <memory>
 
-#include "loader/loader.h"
+#include "loader/load_song.h"
+#include "loader/song_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ChipEmulator* chip = new ChipEmulator();

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "loader/loader.h"
+#include "loader/load_song.h"
+#include "loader/song_image.h"
+#include "loader/crc16.h"
+#include "loader/lha_archive.h"
 #include "tests/loader/test_files.h"
 
 namespace {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "loader/loader.h"
+#include "loader/lh5_decoder.h"
+#include "loader/crc16.h"
 #include "tests/loader/lh5_stream_writer.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <queue>
 
-#include "loader/loader.h"
+#include "loader/crc16.h"
 
 void BitWriter::put(uint32_t value, int bits) {
     for (int i = bits - 1; i >= 0; --i) {

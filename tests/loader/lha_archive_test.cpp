@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "loader/loader.h"
+#include "loader/load_song.h"
+#include "loader/lha_archive.h"
 #include "tests/loader/lh5_stream_writer.h"
 #include "tests/loader/test_files.h"
 

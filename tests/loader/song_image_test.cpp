@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "loader/loader.h"
+#include "loader/load_song.h"
+#include "loader/song_image.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/include/windows.h"
+#include <windows.h>
 #include "platform/scripted_presenter.h"
 
 struct Received {

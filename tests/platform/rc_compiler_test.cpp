@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/rc_compiler/rc_parser.h"
-#include "platform/rc_compiler/rc_source.h"
+#include "rc_compiler/rc_parser.h"
+#include "rc_compiler/rc_source.h"
 #include "platform/resources.h"
 #include "tests/platform/sample_ids.h"
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/include/windows.h"
+#include <windows.h>
 #include "platform/presenter.h"
 #include "platform/sdl_wave_out.h"
 

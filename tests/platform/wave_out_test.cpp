@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/include/windows.h"
+#include <windows.h>
 #include "platform/presenter.h"
 #include "platform/virtual_wave_out.h"
 

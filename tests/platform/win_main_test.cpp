@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/include/windows.h"
+#include <windows.h>
 #include "platform/scripted_presenter.h"
 #include "tests/platform/sample_ids.h"
 
