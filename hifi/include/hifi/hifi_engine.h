@@ -58,7 +58,8 @@ int32_t renderHifi(HifiEngine& engine, int16_t* out, int32_t count);
 // The chip keeps its state until the frame is applied; the resampler and
 // the DC blocker start afresh.
 void seekHifi(HifiEngine& engine, int32_t frame);
-// The song frame the next frame period applies.
+// The song frame the next frame period applies. The chip runs ahead of the
+// output by a block of steps and the resampler's look-ahead (a few ms).
 int32_t hifiNextFrame(const HifiEngine& engine);
 
 // Output samples that `frames` frame periods last, rounded down.
