@@ -12,6 +12,13 @@ uint32_t shiftNoise(uint32_t shift) {
     return (shift >> 1) | (feedback << 16);
 }
 
+// Fourteen shifts at once: bit k of the next fourteen is bit k XOR bit k + 3
+// of the register as it stands, all of which are already there.
+uint32_t shiftNoiseFourteen(uint32_t shift) {
+    const uint32_t next = (shift ^ (shift >> 3)) & 0x3FFFu;
+    return (shift >> 14) | (next << 3);
+}
+
 uint32_t walkEnvelope(uint32_t position, uint64_t ticks) {
     uint64_t next = position + ticks;
     if (next >= kHifiEnvelopeWalk) {
@@ -24,7 +31,8 @@ void applyTicks(HifiChip& chip, int generator, uint64_t ticks) {
     if (generator < kHifiNoise) {
         chip.toneBit[generator] ^= static_cast<uint8_t>(ticks & 1u);
     } else if (generator == kHifiNoise) {
-        for (uint64_t i = 0; i < ticks; ++i) chip.noiseShift = shiftNoise(chip.noiseShift);
+        for (; ticks >= 14; ticks -= 14) chip.noiseShift = shiftNoiseFourteen(chip.noiseShift);
+        for (; ticks > 0; --ticks) chip.noiseShift = shiftNoise(chip.noiseShift);
     } else {
         chip.envelopePosition = walkEnvelope(chip.envelopePosition, ticks);
     }
@@ -53,21 +61,4 @@ void setGeneratorPeriod(HifiChip& chip, int generator, uint32_t period) {
     const uint32_t count = chip.period[generator] - chip.remain[generator];
     chip.period[generator] = period;
     chip.remain[generator] = period > count ? period - count : 1;
-}
-
-// A voice is heard where its tone and its noise both let it through: an
-// enabled source lets it through while its output is 1, a disabled one
-// always; with both disabled the voice holds its level.
-float chipOutputValue(const HifiChip& chip, const float* levels) {
-    const uint32_t mixer = chip.registers[7];
-    const uint32_t noise = chip.noiseShift & 1u;
-    const int envelopeStep = hifiEnvelopeStep(chip.registers[13], static_cast<int>(chip.envelopePosition));
-    float sum = 0.0f;
-    for (int v = 0; v < kHifiVoiceCount; ++v) {
-        const uint32_t open = (chip.toneBit[v] | (mixer >> v)) & (noise | (mixer >> (v + 3))) & 1u;
-        const uint8_t volume = chip.volume[v];
-        const int step = (volume & 0x10) ? envelopeStep : hifiFixedVolumeStep(volume);
-        sum += open ? levels[step] : 0.0f;
-    }
-    return sum * (1.0f / 3.0f);
 }

@@ -1,6 +1,6 @@
 // The hi-fi chip's generators as the register writes, the run loop and the
 // sample players share them: ticking one, catching one up over many steps,
-// changing a period mid-count, and the output the current state gives.
+// changing a period mid-count.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,6 @@ void advanceGenerator(HifiChip& chip, int generator, uint64_t steps);
 // Gives a generator a new period (0 counts as 1) without stopping its count;
 // a count already at or past the new period ticks at the next step.
 void setGeneratorPeriod(HifiChip& chip, int generator, uint32_t period);
-
-// The chip's output for its current state, levels being hifiLevelTable().
-float chipOutputValue(const HifiChip& chip, const float* levels);
 
 // Sample players: steps until some playing sample passes a byte (or `limit`
 // if that comes later), and moving every playing sample on by `steps`.

@@ -96,6 +96,10 @@ uint8_t hifiEnvelopeStep(int shape, int position) {
     return kWalks[shape & 0x0F][position % kHifiEnvelopeWalk];
 }
 
+const uint8_t* hifiEnvelopeWalk(int shape) {
+    return kWalks[shape & 0x0F].data();
+}
+
 uint8_t hifiSampleByteVolume(uint8_t byte) {
     return tables().byteVolumes[byte];
 }

@@ -50,15 +50,27 @@ void resetBlocker(HifiEngine& engine) {
     engine.blockerOutput = 0.0;
 }
 
-// y[n] = x[n] - x[n-1] + pole x y[n-1]
+// y[n] = d[n] + pole x y[n-1] with d[n] = x[n] - x[n-1], taken two samples
+// at a time as y[n+1] = d[n+1] + pole x d[n] + pole^2 x y[n-1], so that the
+// two halves of each pair do not wait on each other.
 void blockDc(HifiEngine& engine, float* samples, int32_t count) {
     double input = engine.blockerInput;
     double output = engine.blockerOutput;
     const double pole = engine.blockerPole;
-    for (int32_t i = 0; i < count; ++i) {
-        const double x = samples[i];
-        output = x - input + pole * output;
-        input = x;
+    const double poleSquared = pole * pole;
+    int32_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        const double d0 = samples[i] - input;
+        const double d1 = static_cast<double>(samples[i + 1]) - samples[i];
+        const double first = d0 + pole * output;
+        output = d1 + pole * d0 + poleSquared * output;
+        input = samples[i + 1];
+        samples[i] = static_cast<float>(first);
+        samples[i + 1] = static_cast<float>(output);
+    }
+    for (; i < count; ++i) {
+        output = (samples[i] - input) + pole * output;
+        input = samples[i];
         samples[i] = static_cast<float>(output);
     }
     engine.blockerInput = input;
@@ -70,9 +82,10 @@ void refillSteps(HifiEngine& engine) {
     engine.stepBlockRead = 0;
 }
 
+// Scaled by 32767, clipped, rounded to nearest with halves away from zero.
 int16_t toSixteenBits(float sample) {
     const float scaled = std::clamp(sample * 32767.0f, -32768.0f, 32767.0f);
-    return static_cast<int16_t>(std::lrint(scaled));
+    return static_cast<int16_t>(scaled + (scaled < 0.0f ? -0.5f : 0.5f));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Measures the hi-fi engine rendering whole songs at 44.1 kHz, 16-bit, as a
 // multiple of real time (counter xRealTime), beside the classic engine on
-// the same song. Songs come from the shared fixtures when present, else a
+// the same song, and the chip model alone. Songs come from the shared fixtures when present, else a
 // generated song stands in.
 #include <benchmark/benchmark.h>
 
@@ -89,6 +89,31 @@ void renderHifiSong(benchmark::State& state, const char* name) {
     state.SetLabel(song.generated ? "generated song" : name);
 }
 
+// The chip and frame driver alone at the step rate, without resampling: the
+// share of the whole render that is the chip model's.
+void runHifiChip(benchmark::State& state, const char* name) {
+    LoadedSong song(name);
+    HifiConfig config;
+    const uint64_t total = hifiFrameStartStep(config.frameRate, config.clock, frameCount(song.image));
+    std::vector<float> out(4096);
+    double seconds = 0.0;
+    for (auto _ : state) {
+        HifiChip chip;
+        initHifiChip(chip, config.clock);
+        HifiFrameDriver driver;
+        initFrameDriver(driver, hifiSongFromImage(song.image), config.frameRate, config.clock);
+        for (uint64_t done = 0; done < total;) {
+            const auto count = static_cast<int32_t>(std::min<uint64_t>(out.size(), total - done));
+            hifiDriveSteps(driver, chip, out.data(), count);
+            benchmark::DoNotOptimize(out.data());
+            done += static_cast<uint64_t>(count);
+        }
+        seconds += static_cast<double>(total) / (config.clock / 8.0);
+    }
+    state.counters["xRealTime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+    state.SetLabel(song.generated ? "generated song" : name);
+}
+
 // The classic engine on the same song: 22050 Hz, 16-bit.
 void renderClassicSong(benchmark::State& state, const char* name) {
     LoadedSong song(name);
@@ -114,6 +139,8 @@ BENCHMARK_CAPTURE(renderHifiSong, uranus, "uranus.ym")->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(renderHifiSong, papapa, "PA-PA-PA.ym")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(renderHifiSong, own_ym2, "own-ym2.ym")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(renderHifiSong, own_ym3, "own-ym3.ym")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runHifiChip, bbt2, "bbt2.ym")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runHifiChip, uranus, "uranus.ym")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(renderClassicSong, bbt2, "bbt2.ym")->Unit(benchmark::kMillisecond);
 
 }  // namespace

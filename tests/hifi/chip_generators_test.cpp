@@ -180,6 +180,23 @@ TEST(HifiGenerators, ToneAndNoiseTogetherGateEachOther) {
     }
 }
 
+// Generators nobody hears are caught up in one go, not stepped; they must
+// land where stepping would have: a voice silent for 100,003 steps, then
+// heard with tone, noise and envelope, sounds as one heard all along.
+TEST(HifiGenerators, UnheardGeneratorsKeepRunning) {
+    const std::initializer_list<std::pair<int, uint8_t>> setup = {
+        {0, 37}, {6, 3}, {7, 0x36}, {11, 11}, {13, 14}};
+    HifiChip heard = chipWith(setup);
+    hifiWriteRegister(heard, 8, 0x10);
+    HifiChip silent = chipWith(setup);
+    runSteps(heard, 100003);
+    runSteps(silent, 100003);
+    hifiWriteRegister(silent, 8, 0x10);
+    const std::vector<float> expected = runSteps(heard, 5000);
+    EXPECT_EQ(runSteps(silent, 5000), expected);
+    EXPECT_GT(changeSteps(expected).size(), 100u);
+}
+
 // The three voices add up: full volume on all three, held, gives 1.0.
 TEST(HifiGenerators, VoicesAreSummed) {
     HifiChip chip = chipWith({{7, kAllOff}, {8, 15}, {9, 15}, {10, 13}});

@@ -90,7 +90,8 @@ TEST(HifiEngine, OutputIsFreeOfDc) {
 }
 
 // The same song rendered in one call and in odd-sized calls gives the same
-// samples; 16-bit output is the float output scaled by 32767 and rounded.
+// samples; 16-bit output is the float output scaled by 32767 and rounded
+// (halves away from zero).
 TEST(HifiEngine, BlockSizesDoNotChangeTheSound) {
     HifiSongFixture song({toneFrame(100), toneFrame(300), toneFrame(77)}, HifiFrameRules::Ym3);
     auto whole = engineFor(song.song);
@@ -107,7 +108,7 @@ TEST(HifiEngine, BlockSizesDoNotChangeTheSound) {
     std::vector<int16_t> samples(20000);
     ASSERT_EQ(renderHifi(*sixteen, samples.data(), 20000), 20000);
     for (size_t i = 0; i < samples.size(); ++i) {
-        ASSERT_EQ(samples[i], static_cast<int16_t>(std::lrint(expected[i] * 32767.0f))) << i;
+        ASSERT_EQ(samples[i], static_cast<int16_t>(std::round(expected[i] * 32767.0f))) << i;
     }
 }
 

@@ -20,8 +20,10 @@ constexpr int hifiFixedVolumeStep(int volume) {
     return 2 * (volume & 0x0F) + 1;
 }
 
-// The DAC step of envelope shape 0..15 at walk position 0..127.
+// The DAC step of envelope shape 0..15 at walk position 0..127, and the
+// whole walk of a shape.
 uint8_t hifiEnvelopeStep(int shape, int position);
+const uint8_t* hifiEnvelopeWalk(int shape);
 
 // The volume register value (0..15, fixed level) that plays a sample byte.
 uint8_t hifiSampleByteVolume(uint8_t byte);
