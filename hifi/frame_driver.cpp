@@ -16,10 +16,10 @@ bool frameIndexValid(const HifiSong& song, int32_t frame) {
 
 // A new period: its length, the song frame it applies, the hook's events.
 void startPeriod(HifiFrameDriver& driver, HifiChip& chip) {
+    const uint64_t start = hifiFrameStartStep(driver.rate, driver.clock, driver.framesRun);
     const uint64_t end = hifiFrameStartStep(driver.rate, driver.clock, driver.framesRun + 1);
-    driver.frameStart = hifiFrameStartStep(driver.rate, driver.clock, driver.framesRun);
     driver.stepInFrame = 0;
-    resetFrameEvents(driver.events, static_cast<uint32_t>(end - driver.frameStart));
+    resetFrameEvents(driver.events, start, static_cast<uint32_t>(end - start));
     const int32_t frame = driver.nextFrame;
     if (frameIndexValid(driver.song, frame)) {
         applyHifiFrame(chip, driver.song.rules,
@@ -79,8 +79,7 @@ void hifiDriveSteps(HifiFrameDriver& driver, HifiChip& chip, float* out, int32_t
 void hifiSeekFrame(HifiFrameDriver& driver, int32_t frame) {
     driver.nextFrame = frameIndexValid(driver.song, frame) ? frame : 0;
     driver.framesRun = 0;
-    driver.frameStart = 0;
     driver.stepInFrame = 0;
     driver.periodOpen = false;
-    resetFrameEvents(driver.events, 0);
+    resetFrameEvents(driver.events, 0, 0);
 }

@@ -74,10 +74,17 @@ bool hifiScheduleSampleStop(HifiFrameEvents& frame, uint32_t step, int voice) {
     return schedule(frame, event);
 }
 
-void resetFrameEvents(HifiFrameEvents& frame, uint32_t frameSteps) {
+void resetFrameEvents(HifiFrameEvents& frame, uint64_t frameStart, uint32_t frameSteps) {
     frame.events.clear();
     frame.next = 0;
     frame.frameSteps = frameSteps;
+    frame.frameStart = frameStart;
+}
+
+uint64_t hifiTimerTickStep(HifiSampleRate rate, uint32_t clock, uint64_t tick) {
+    const unsigned __int128 numerator = static_cast<unsigned __int128>(tick) * rate.seconds * clock;
+    const unsigned __int128 denominator = 8ull * rate.bytes;
+    return static_cast<uint64_t>((numerator + denominator - 1) / denominator);
 }
 
 void applyDueEvents(HifiFrameEvents& frame, HifiChip& chip, uint32_t step) {

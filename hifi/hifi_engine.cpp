@@ -33,6 +33,12 @@ bool configValid(const HifiConfig& config) {
     return shortest >= 1 && shortest < kMaxFrameSteps;
 }
 
+// A song of no frames is silence; frames must hold R0..R13 at least.
+bool songValid(const HifiSong& song) {
+    return song.frameCount >= 0 && song.stride >= kHifiRegisterCount &&
+           (song.frameCount == 0 || song.frames != nullptr);
+}
+
 // High quality (20 bits, linear phase, passband to 91% of the output's
 // Nyquist frequency, all of the stop band attenuated): aliases stay far below
 // the level a 16-bit output can show.
@@ -97,6 +103,7 @@ HifiEngine::~HifiEngine() {
 HifiResult createHifiEngine(std::unique_ptr<HifiEngine>& engine, const HifiSong& song,
                             const HifiConfig& config) {
     if (!configValid(config)) return HifiResult::BadConfig;
+    if (!songValid(song)) return HifiResult::BadSong;
     auto made = std::make_unique<HifiEngine>();
     made->config = config;
     made->resampler = createResampler(config);

@@ -142,6 +142,67 @@ TEST(HifiPrimitives, ScheduledSampleStartsOnItsStep) {
     EXPECT_EQ(changeSteps(song.run(100)), (std::vector<int64_t>{10, 20, 30}));
 }
 
+// A timer voice as an effect would make it: a timer at 614400 / 97 ticks a
+// second (6334.02 Hz) flips voice A between volume 15 and 0 on every tick,
+// its writes scheduled frame by frame at 60 frames a second (4166 or 4167
+// steps each). Tick n falls on step ceil(n x 97 x 2 MHz / (8 x 614400)):
+// 40, 79, 119, ...
+struct TimerVoice {
+    HifiSampleRate rate{614400, 97};
+    uint64_t tick = 1;
+};
+
+void scheduleTimerVoice(void* context, int32_t, HifiFrameEvents& events) {
+    auto* timer = static_cast<TimerVoice*>(context);
+    const uint64_t end = events.frameStart + events.frameSteps;
+    for (uint64_t step; (step = hifiTimerTickStep(timer->rate, kHifiDefaultClock, timer->tick)) < end;
+         ++timer->tick) {
+        const auto within = static_cast<uint32_t>(step - events.frameStart);
+        ASSERT_TRUE(hifiScheduleWrite(events, within, 8, timer->tick % 2 == 1 ? 0 : 15));
+    }
+}
+
+// Each frame writes R8 = 15 at its start, as a song's frames do; between
+// frames the timer's writes alone move the volume.
+TEST(HifiPrimitives, TimerVoiceWritesLandOnTheTimerTicksAcrossFrames) {
+    EXPECT_EQ(hifiTimerTickStep({614400, 97}, kHifiDefaultClock, 1), 40u);
+    EXPECT_EQ(hifiTimerTickStep({614400, 97}, kHifiDefaultClock, 3), 119u);
+    std::vector<uint8_t> frame = silentFrame();
+    frame[8] = 15;
+    HifiSongFixture fixture({frame}, HifiFrameRules::Ym3);
+    HifiChip chip = chipWith({});
+    HifiFrameDriver driver;
+    initFrameDriver(driver, fixture.song, HifiFrameRate{60, 1}, kHifiDefaultClock);
+    TimerVoice timer;
+    driver.hook = scheduleTimerVoice;
+    driver.hookContext = &timer;
+    const int32_t steps = 2 * 250000;
+    std::vector<float> out(steps);
+    hifiDriveSteps(driver, chip, out.data(), steps);
+
+    // The volume each step should have: 15 from each frame start, then the
+    // value of each tick that came since.
+    std::vector<uint8_t> volume(steps, 0);
+    for (uint64_t k = 0, start; (start = hifiFrameStartStep({60, 1}, kHifiDefaultClock, k)) < uint64_t(steps);
+         ++k) {
+        volume[start] = 16 + 15;  // marks a frame start
+    }
+    for (uint64_t n = 1, step;
+         (step = hifiTimerTickStep({614400, 97}, kHifiDefaultClock, n)) < uint64_t(steps); ++n) {
+        volume[step] = n % 2 == 1 ? 16 : 16 + 15;
+    }
+    int64_t wrong = 0;
+    uint8_t current = 0;
+    for (int32_t s = 0; s < steps; ++s) {
+        if (volume[s] != 0) current = volume[s] - 16;
+        if (out[s] != voiceAt(hifiFixedVolumeStep(current))) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(out[39], voiceAt(31));
+    EXPECT_EQ(out[40], voiceAt(1));
+    EXPECT_EQ(out[79], voiceAt(31));
+}
+
 // YM2 frame 0: R10 = 0x85 and R12 = 40 start bank sample 5 on voice C at
 // 614400 / 40 bytes a second, with voice C's tone and noise off; byte i
 // sounds from step ceil(i x 16.276...), and the 505 bytes end at step 8220,

@@ -126,7 +126,7 @@ TEST(HifiEngine, SeekGoesToTheFrame) {
     EXPECT_EQ(engine->chip.period[kHifiToneA], 400u);
 }
 
-TEST(HifiEngine, RefusesConfigurationsItCannotKeep) {
+TEST(HifiEngine, RefusesConfigurationsAndSongsItCannotPlay) {
     HifiSongFixture song({silentFrame()}, HifiFrameRules::Ym3);
     const auto result = [&](HifiConfig config) {
         std::unique_ptr<HifiEngine> engine;
@@ -148,6 +148,15 @@ TEST(HifiEngine, RefusesConfigurationsItCannotKeep) {
     EXPECT_EQ(result(config), HifiResult::BadConfig);
     config.frameRate = {250000, 1};
     EXPECT_EQ(result(config), HifiResult::Ok);
+
+    std::unique_ptr<HifiEngine> engine;
+    HifiSong shortFrames = song.song;
+    shortFrames.stride = 13;
+    EXPECT_EQ(createHifiEngine(engine, shortFrames, HifiConfig{}), HifiResult::BadSong);
+    HifiSong missing;
+    missing.frameCount = 3;
+    EXPECT_EQ(createHifiEngine(engine, missing, HifiConfig{}), HifiResult::BadSong);
+    EXPECT_EQ(engine, nullptr);
 }
 
 // A song's length at the output rate: 50 frames a second at 44.1 kHz is

@@ -35,7 +35,8 @@ struct HifiFrameRate {
 };
 
 // Called at the start of every frame, after its registers are applied, so an
-// effect can schedule what it does inside the frame.
+// effect can schedule what it does inside the frame (events.frameStart and
+// events.frameSteps say where the frame lies).
 using HifiFrameHook = void (*)(void* context, int32_t frame, HifiFrameEvents& events);
 
 struct HifiFrameDriver {
@@ -44,7 +45,6 @@ struct HifiFrameDriver {
     uint32_t clock = kHifiDefaultClock;
     int32_t nextFrame = 0;     // the song frame the next frame period applies
     uint64_t framesRun = 0;    // frame periods started since the start or the last seek
-    uint64_t frameStart = 0;   // the current period's first step, counted from that origin
     uint32_t stepInFrame = 0;  // steps of the current period already run
     bool periodOpen = false;   // false until the first period (after a seek) starts
     HifiFrameEvents events;

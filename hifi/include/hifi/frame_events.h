@@ -28,7 +28,15 @@ struct HifiFrameEvents {
     std::vector<HifiEvent> events;
     size_t next = 0;
     uint32_t frameSteps = 0;  // the frame's length: events must come before it
+    uint64_t frameStart = 0;  // the frame's first step, counted from the start or the last seek
 };
+
+// The chip step at which tick n of a timer running at `rate` ticks a second
+// falls, counted from the timer's start: the first step at or after
+// n x seconds / bytes seconds, ceil(n x seconds x clock / (8 x bytes)). A
+// sample player passes its bytes on these same steps, so a timer effect that
+// keeps its own start can place each of its writes exactly, frame by frame.
+uint64_t hifiTimerTickStep(HifiSampleRate rate, uint32_t clock, uint64_t tick);
 
 // Each returns false, scheduling nothing, for a step at or past the frame's end.
 bool hifiScheduleWrite(HifiFrameEvents& frame, uint32_t step, int reg, uint8_t value);
@@ -37,8 +45,8 @@ bool hifiScheduleSample(HifiFrameEvents& frame, uint32_t step, int voice, const 
                         int32_t length, HifiSampleRate rate);
 bool hifiScheduleSampleStop(HifiFrameEvents& frame, uint32_t step, int voice);
 
-// Starts a frame of `frameSteps` steps with no events.
-void resetFrameEvents(HifiFrameEvents& frame, uint32_t frameSteps);
+// Starts a frame of `frameSteps` steps from step `frameStart` with no events.
+void resetFrameEvents(HifiFrameEvents& frame, uint64_t frameStart, uint32_t frameSteps);
 // Applies every event due at `step` to the chip, in order.
 void applyDueEvents(HifiFrameEvents& frame, HifiChip& chip, uint32_t step);
 // The step of the next event not yet applied, or the frame's end.

@@ -22,6 +22,7 @@ enum class HifiResult : uint8_t {
     Ok = 0,
     BadConfig = 1,        // a rate of 0, a frame shorter than a chip step, a clock out of range
     ResamplerFailed = 2,  // libsoxr refused the conversion
+    BadSong = 3,          // frames missing, a negative count, or frames shorter than R0..R13
 };
 
 // One song playing: the chip, the frame driver, the resampler and the DC
