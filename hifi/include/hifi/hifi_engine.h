@@ -26,7 +26,9 @@ enum class HifiResult : uint8_t {
 };
 
 // One song playing: the chip, the frame driver, the resampler and the DC
-// blocker's state. Songs loop without end, as in the classic player.
+// blocker's state. Songs loop without end, as in the classic player. An
+// effect (timer voice, sync buzzer, the song's own drums) sets driver.hook
+// and schedules its writes and samples frame by frame (frame_events.h).
 struct HifiEngine {
     HifiConfig config;
     HifiChip chip;
