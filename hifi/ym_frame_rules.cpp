@@ -1,6 +1,6 @@
 // How a YM2 or YM3 frame's 14 registers reach the hi-fi chip: R0..R10 as
 // written, then the format's own rules for the envelope and the DigiDrums.
-#include "emulator/chip_emulator.h"
+#include "emulator/digidrums.h"
 #include "hifi/frame_driver.h"
 
 namespace {

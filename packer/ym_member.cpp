@@ -10,6 +10,7 @@ std::vector<uint8_t> ymMemberBytes(SongFormat format, const uint8_t* frames, int
     std::vector<uint8_t> member = {'Y', 'M', digit, '!'};
     member.reserve(4 + static_cast<size_t>(frameCount) * kFrameSize);
     for (int r = 0; r < kFrameSize; ++r)
-        for (int f = 0; f < frameCount; ++f) member.push_back(frames[static_cast<size_t>(f) * kFrameSize + r]);
+        for (int f = 0; f < frameCount; ++f)
+            member.push_back(frames[static_cast<size_t>(f) * kFrameSize + r]);
     return member;
 }

@@ -15,7 +15,9 @@
 
 #include "emulator/chip_emulator.h"
 #include "hifi/hifi_engine.h"
-#include "loader/loader.h"
+#include "loader/load_song.h"
+#include "loader/song_image.h"
+#include "emulator/frame_interpreter.h"
 #include "measure_signals.h"
 
 namespace {

@@ -10,7 +10,9 @@
 
 #include "emulator/chip_emulator.h"
 #include "hifi/hifi_engine.h"
-#include "loader/loader.h"
+#include "loader/load_song.h"
+#include "loader/song_image.h"
+#include "emulator/frame_interpreter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "emulator/chip_emulator.h"
+#include "emulator/digidrums.h"
 #include "hifi/frame_driver.h"
 #include "tests/hifi/hifi_fixture.h"
 

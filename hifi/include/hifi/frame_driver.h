@@ -7,7 +7,7 @@
 
 #include "hifi/frame_events.h"
 #include "hifi/hifi_chip.h"
-#include "loader/song_types.h"
+#include "common/song_types.h"
 
 enum class HifiFrameRules : uint8_t {
     Ym2,  // R11 alone is the envelope period, always shape 10; R10 bit 7 starts a DigiDrum
