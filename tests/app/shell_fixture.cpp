@@ -15,6 +15,7 @@
 #include "loader/song_image.h"
 #include "audio/wav_export.h"
 #include "packer/ym_member.h"
+#include "tests/audio/audio_state.h"
 #include "emulator/frame_interpreter.h"
 #include "platform/wave_out_device.h"
 
@@ -88,29 +89,13 @@ TempFolder::~TempFolder() {
     fs::remove_all(path_, ignored);
 }
 
-void resetShellState() {
-    // A fresh process starts with a closed streamer and no notices due.
-    if (theStreamer().deviceOpen) {
-        closeDevice();
-    }
-    theStreamer() = WaveStreamer{};
-    dialogSettings = EmulationSettings{};
-    ChipEmulator& chip = theChip();
-    setWaveform(chip, Square);
-    setVolumeCurve(chip, Logarithm);
-    setDrumWidth(chip, 8);
-    for (int voice = 0; voice < 3; ++voice) {
-        setVoiceEnabled(chip, voice, 1);
-    }
-}
-
 void ShellTest::SetUp() {
-    resetShellState();
+    resetAudioState();
     selectWaveOutDevice(&device);
 }
 
 void ShellTest::TearDown() {
-    resetShellState();
+    resetAudioState();
     selectWaveOutDevice(nullptr);
 }
 
