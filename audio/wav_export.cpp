@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "emulator/frame_interpreter.h"
 
@@ -16,35 +14,23 @@ void putLittleEndian(uint8_t* at, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-bool isRegularFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
-// Closes the stream and, unless it is a device, deletes what was written.
-void discardStream(WavStream& stream) {
-    if (stream.file != nullptr) std::fclose(stream.file);
-    stream.file = nullptr;
-    if (stream.removable) std::remove(stream.path.c_str());
-}
-
 }  // namespace
 
 int64_t wavSampleCount(const SongImage& song) {
     return static_cast<int64_t>(frameCount(song)) * kSampleRate / kFrameRate;
 }
 
-void fillWavHeader(uint8_t header[kWavHeaderBytes], uint32_t count) {
+void fillWavHeader(uint8_t header[kWavHeaderBytes], uint32_t count, int sampleRate) {
     std::memcpy(header, "RIFF", 4);
     putLittleEndian(header + 4, count + 36, 4);
     std::memcpy(header + 8, "WAVEfmt ", 8);
     putLittleEndian(header + 16, 16, 4);  // format chunk size
     putLittleEndian(header + 20, 1, 2);   // PCM
     putLittleEndian(header + 22, 1, 2);   // mono
-    putLittleEndian(header + 24, kSampleRate, 4);
-    putLittleEndian(header + 28, kSampleRate, 4);  // bytes per second
-    putLittleEndian(header + 32, 1, 2);            // block alignment
-    putLittleEndian(header + 34, 8, 2);            // bits per sample
+    putLittleEndian(header + 24, static_cast<uint32_t>(sampleRate), 4);
+    putLittleEndian(header + 28, static_cast<uint32_t>(sampleRate), 4);  // bytes per second
+    putLittleEndian(header + 32, 1, 2);                                  // block alignment
+    putLittleEndian(header + 34, 8, 2);                                  // bits per sample
     std::memcpy(header + 36, "data", 4);
     putLittleEndian(header + 40, count, 4);
 }
@@ -54,26 +40,23 @@ WavError writeWavHeader(const char* path, int64_t count, WavStream& stream) {
     // A length the header cannot state would make a corrupt file: refuse it
     // before anything is created.
     if (count < 0 || count > kMaxWavSamples) return WavError::TooLong;
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return WavError::CannotOpen;
-    stream = WavStream{file, path, isRegularFile(path)};
+    if (!openOutputFile(stream, path)) return WavError::CannotOpen;
     uint8_t header[kWavHeaderBytes];
     fillWavHeader(header, static_cast<uint32_t>(count));
-    if (std::fwrite(header, 1, kWavHeaderBytes, file) != kWavHeaderBytes) {
-        discardStream(stream);
+    if (!writeOutput(stream, header, kWavHeaderBytes)) {
+        discardOutput(stream);
         return WavError::WriteFailed;
     }
     return WavError::Ok;
 }
 
-void beginWavRender(WavRender& job, WavStream& stream, int64_t count, ChipEmulator& chip, int& outputBits) {
+void beginWavRender(WavRender& job, WavStream& stream, int64_t count, ChipEmulator& chip, int outputBits) {
     job = WavRender{};
     job.stream = stream;
     stream = WavStream{};
     job.remaining = count;
     job.keptBits = outputBits;
     if (job.stream.file == nullptr) job.error = WavError::CannotOpen;
-    outputBits = 8;
     initialise(chip, 8);
 }
 
@@ -81,7 +64,7 @@ bool renderWavChunk(WavRender& job, uint8_t* buffer, ChipEmulator& chip, const S
     if (job.remaining <= 0 || job.error != WavError::Ok) return false;
     int count = static_cast<int>(std::min<int64_t>(job.remaining, kExportChunkSamples));
     render(chip, song, buffer, count);
-    if (std::fwrite(buffer, 1, count, job.stream.file) != static_cast<size_t>(count)) {
+    if (!writeOutput(job.stream, buffer, static_cast<size_t>(count))) {
         job.error = WavError::WriteFailed;
         return false;
     }
@@ -89,27 +72,23 @@ bool renderWavChunk(WavRender& job, uint8_t* buffer, ChipEmulator& chip, const S
     return job.remaining > 0;
 }
 
-WavError finishWavRender(WavRender& job, ChipEmulator& chip, int& outputBits) {
+WavError finishWavRender(WavRender& job, ChipEmulator& chip) {
     if (job.error != WavError::Ok) {
-        discardStream(job.stream);
-    } else if (std::fclose(job.stream.file) != 0) {
-        job.stream.file = nullptr;
-        if (job.stream.removable) std::remove(job.stream.path.c_str());
+        discardOutput(job.stream);
+    } else if (!closeOutput(job.stream)) {
         job.error = WavError::WriteFailed;
     }
-    job.stream.file = nullptr;
-    outputBits = job.keptBits;
-    initialise(chip, outputBits);
+    initialise(chip, job.keptBits);
     return job.error;
 }
 
 WavError renderSongToWav(WavStream& stream, int64_t count, uint8_t* buffer, ChipEmulator& chip,
-                         const SongImage& song, int& outputBits) {
+                         const SongImage& song, int outputBits) {
     WavRender job;
     beginWavRender(job, stream, count, chip, outputBits);
     while (renderWavChunk(job, buffer, chip, song)) {
     }
-    return finishWavRender(job, chip, outputBits);
+    return finishWavRender(job, chip);
 }
 
 const char* wavErrorText(WavError error) {

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "common/song_types.h"
 #include "emulator/chip_emulator.h"
+#include "io/output_file.h"
 
 // Emulation settings chosen on the command line, applied through the setters.
 struct SettingChoices {
@@ -43,7 +46,22 @@ int runRender(const RenderOptions& options);
 int runInfo(const InfoOptions& options);
 int runPack(const PackOptions& options);
 
-// Shared steps: the setters for the choices; loading a song into the one
-// emulator and song image, with the load result's text on standard error.
+// A song and an emulator of its own, as a freshly started program has them:
+// the emulator's random sequence starts where the program's does.
+struct LoadedSong {
+    std::unique_ptr<ChipEmulator> chip = std::make_unique<ChipEmulator>();
+    SongImage song;
+
+    LoadedSong() = default;
+    LoadedSong(const LoadedSong&) = delete;
+    LoadedSong& operator=(const LoadedSong&) = delete;
+    ~LoadedSong();
+};
+
+// Shared steps: the setters for the choices; loading a song, with the load
+// result's text on standard error.
 void applySettings(ChipEmulator& chip, const SettingChoices& settings);
-bool loadSongOrReport(const std::string& path, int& exitStatus);
+bool loadSongOrReport(const std::string& path, LoadedSong& loaded, int& exitStatus);
+
+// Opens an output named on the command line: "-" is standard output.
+bool openCliOutput(OutputFile& output, const std::string& path);

@@ -8,7 +8,6 @@
 #include "commands.h"
 #include "exit_status.h"
 #include "progress_bar.h"
-#include "loader/song_image.h"
 
 namespace {
 
@@ -22,30 +21,31 @@ int reportWavError(const std::string& path, WavError error) {
 }
 
 // The export's own render loop, chunk by chunk, with a progress bar.
-WavError renderWithProgress(WavStream& stream, int64_t count, int& outputBits) {
+WavError renderWithProgress(WavStream& stream, int64_t count, LoadedSong& loaded, int outputBits) {
     std::vector<uint8_t> buffer(static_cast<size_t>(kExportChunkSamples) * outputBits / 8);
     ProgressBar progress = startProgress(count);
     WavRender job;
-    beginWavRender(job, stream, count, theChip(), outputBits);
-    for (int64_t done = kExportChunkSamples; renderWavChunk(job, buffer.data(), theChip(), theSong());
+    beginWavRender(job, stream, count, *loaded.chip, outputBits);
+    for (int64_t done = kExportChunkSamples; renderWavChunk(job, buffer.data(), *loaded.chip, loaded.song);
          done += kExportChunkSamples)
         showProgress(progress, done);
     endProgress(progress);
-    return finishWavRender(job, theChip(), outputBits);
+    return finishWavRender(job, *loaded.chip);
 }
 
 }  // namespace
 
 int runExport(const ExportOptions& options) {
-    int outputBits = 16;
-    initialise(theChip(), outputBits);
-    applySettings(theChip(), options.settings);
+    // The program started with 16-bit output; the export itself is 8-bit.
+    const int outputBits = 16;
+    LoadedSong loaded;
+    initialise(*loaded.chip, outputBits);
+    applySettings(*loaded.chip, options.settings);
     int status = kExitOk;
-    if (!loadSongOrReport(options.song, status)) return status;
-    int64_t count = wavSampleCount(theSong());
+    if (!loadSongOrReport(options.song, loaded, status)) return status;
+    int64_t count = wavSampleCount(loaded.song);
     WavStream stream;
     WavError error = writeWavHeader(options.output.c_str(), count, stream);
-    if (error == WavError::Ok) error = renderWithProgress(stream, count, outputBits);
-    releaseSong(theSong());
+    if (error == WavError::Ok) error = renderWithProgress(stream, count, loaded, outputBits);
     return error == WavError::Ok ? kExitOk : reportWavError(options.output, error);
 }

@@ -4,13 +4,13 @@
 #include "commands.h"
 #include "exit_status.h"
 #include "loader/load_song.h"
-#include "loader/song_image.h"
 #include "emulator/frame_interpreter.h"
 
 int runInfo(const InfoOptions& options) {
     int status = kExitOk;
-    if (!loadSongOrReport(options.song, status)) return status;
-    const SongImage& song = theSong();
+    LoadedSong loaded;
+    if (!loadSongOrReport(options.song, loaded, status)) return status;
+    const SongImage& song = loaded.song;
     int32_t frames = frameCount(song);
     int32_t hundredths = frames * 2;  // a frame lasts 1/50 s
     std::printf("file:     %s\n", options.song.c_str());
@@ -19,7 +19,6 @@ int runInfo(const InfoOptions& options) {
     std::printf("duration: %d:%02d.%02d (%d.%02d s)\n", hundredths / 6000, hundredths / 100 % 60,
                 hundredths % 100, hundredths / 100, hundredths % 100);
     std::printf("result:   %s\n", loadErrorText(LoadError::Ok));
-    releaseSong(theSong());
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "quibrel-cli: standard output: writing failed\n");
         return kExitOutput;

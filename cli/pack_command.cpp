@@ -7,7 +7,7 @@
 
 #include "commands.h"
 #include "exit_status.h"
-#include "output_file.h"
+#include "io/output_file.h"
 #include "packer/lha_writer.h"
 
 namespace {
@@ -42,7 +42,7 @@ int runPack(const PackOptions& options) {
         buildLhaArchive(name.c_str(), member.data(), static_cast<uint32_t>(member.size()), archive);
     if (error != LhaWriteError::Ok) return fail(options.member, lhaWriteErrorText(error), kExitFailure);
     OutputFile output;
-    if (!openOutput(output, options.output)) return fail(options.output, "cannot be created", kExitOutput);
+    if (!openCliOutput(output, options.output)) return fail(options.output, "cannot be created", kExitOutput);
     writeOutput(output, archive.data(), archive.size());
     if (!closeOutput(output)) return fail(options.output, "writing failed", kExitOutput);
     return kExitOk;

@@ -8,10 +8,9 @@
 
 #include "commands.h"
 #include "exit_status.h"
-#include "output_file.h"
-#include "progress_bar.h"
-#include "loader/song_image.h"
 #include "emulator/frame_interpreter.h"
+#include "io/output_file.h"
+#include "progress_bar.h"
 
 namespace {
 
@@ -21,13 +20,13 @@ int64_t requestedSamples(const RenderOptions& options) {
 }
 
 // Renders whole stream buffers and writes the part of each that is wanted.
-bool renderInto(OutputFile& output, int64_t total, int bits) {
+bool renderInto(OutputFile& output, LoadedSong& loaded, int64_t total, int bits) {
     size_t sampleBytes = static_cast<size_t>(bits / 8);
     std::vector<uint8_t> buffer(kStreamBufferSamples * sampleBytes);
     ProgressBar progress = startProgress(total);
     bool ok = true;
     for (int64_t written = 0; ok && written < total;) {
-        render(theChip(), theSong(), buffer.data(), kStreamBufferSamples);
+        render(*loaded.chip, loaded.song, buffer.data(), kStreamBufferSamples);
         int64_t count = std::min<int64_t>(kStreamBufferSamples, total - written);
         ok = writeOutput(output, buffer.data(), static_cast<size_t>(count) * sampleBytes);
         written += count;
@@ -40,21 +39,20 @@ bool renderInto(OutputFile& output, int64_t total, int bits) {
 }  // namespace
 
 int runRender(const RenderOptions& options) {
-    initialise(theChip(), options.bits);
-    applySettings(theChip(), options.settings);
+    LoadedSong loaded;
+    initialise(*loaded.chip, options.bits);
+    applySettings(*loaded.chip, options.settings);
     int status = kExitOk;
-    if (!loadSongOrReport(options.song, status)) return status;
+    if (!loadSongOrReport(options.song, loaded, status)) return status;
     OutputFile output;
-    if (!openOutput(output, options.output)) {
+    if (!openCliOutput(output, options.output)) {
         std::fprintf(stderr, "quibrel-cli: %s: cannot be created\n", options.output.c_str());
-        status = kExitOutput;
-    } else {
-        renderInto(output, requestedSamples(options), options.bits);
-        if (!closeOutput(output)) {
-            std::fprintf(stderr, "quibrel-cli: %s: writing failed\n", options.output.c_str());
-            status = kExitOutput;
-        }
+        return kExitOutput;
     }
-    releaseSong(theSong());
-    return status;
+    renderInto(output, loaded, requestedSamples(options), options.bits);
+    if (!closeOutput(output)) {
+        std::fprintf(stderr, "quibrel-cli: %s: writing failed\n", options.output.c_str());
+        return kExitOutput;
+    }
+    return kExitOk;
 }

@@ -4,8 +4,13 @@
 
 #include "commands.h"
 #include "exit_status.h"
+#include "io/output_file.h"
 #include "loader/load_song.h"
 #include "loader/song_image.h"
+
+LoadedSong::~LoadedSong() {
+    releaseSong(song);
+}
 
 void applySettings(ChipEmulator& chip, const SettingChoices& settings) {
     setWaveform(chip, settings.waveform);
@@ -13,10 +18,16 @@ void applySettings(ChipEmulator& chip, const SettingChoices& settings) {
     setDrumWidth(chip, settings.drumWidth);
 }
 
-bool loadSongOrReport(const std::string& path, int& exitStatus) {
-    LoadError result = loadSong(theChip(), theSong(), path.c_str());
+bool loadSongOrReport(const std::string& path, LoadedSong& loaded, int& exitStatus) {
+    LoadError result = loadSong(*loaded.chip, loaded.song, path.c_str());
     if (result == LoadError::Ok) return true;
     std::fprintf(stderr, "quibrel-cli: %s: %s\n", path.c_str(), loadErrorText(result));
     exitStatus = loadExitStatus(result);
     return false;
+}
+
+bool openCliOutput(OutputFile& output, const std::string& path) {
+    if (path != "-") return openOutputFile(output, path);
+    openStandardOutput(output);
+    return true;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/bank_builder.h"
-#include "tools/byte_file.h"
+#include "io/output_file.h"
 #include "tools/wav_writer.h"
 
 namespace {
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bank is %zu bytes, expected %d\n", bank.size(), kBankBytes);
         return 1;
     }
-    if (!writeByteFile(argv[1], bank)) {
+    if (!writeWholeFile(argv[1], bank)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }

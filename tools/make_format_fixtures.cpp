@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "packer/lha_writer.h"
-#include "tools/byte_file.h"
+#include "io/output_file.h"
 #include "tools/format_fixture_songs.h"
 
 namespace {
@@ -34,10 +34,10 @@ bool writeSong(const std::string& dir, const FixtureSong& song) {
     if (buildLhaArchive((song.name + ".bin").c_str(), song.member.data(),
                         static_cast<uint32_t>(song.member.size()), archive) != LhaWriteError::Ok)
         return false;
-    bool ok = writeByteFile(dir + "/" + song.name + "-unpacked.ym", song.member) &&
-              writeByteFile(dir + "/" + song.name + ".ym", archive);
+    bool ok = writeWholeFile(dir + "/" + song.name + "-unpacked.ym", song.member) &&
+              writeWholeFile(dir + "/" + song.name + ".ym", archive);
     if (song.name == "ym5-plain")
-        ok = ok && writeByteFile(dir + "/" + song.name + "-ext.lzh", withLevel0Extension(archive));
+        ok = ok && writeWholeFile(dir + "/" + song.name + "-ext.lzh", withLevel0Extension(archive));
     std::printf("%s: %zu member bytes, %zu packed\n", song.name.c_str(), song.member.size(), archive.size());
     return ok;
 }

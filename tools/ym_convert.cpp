@@ -12,7 +12,7 @@
 
 #include "formats/read_song.h"
 #include "packer/lha_writer.h"
-#include "tools/byte_file.h"
+#include "io/output_file.h"
 #include "tools/ym_song_convert.h"
 
 namespace {
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         }
         bytes.swap(archive);
     }
-    if (!writeByteFile(a.out, bytes)) {
+    if (!writeWholeFile(a.out, bytes)) {
         std::fprintf(stderr, "ym-convert: %s: cannot be written\n", a.out.c_str());
         return 1;
     }

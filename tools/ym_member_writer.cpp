@@ -1,7 +1,10 @@
-// Lays a composed song out as a YM member: all R0 values, then all R1, ...
+// A composed song as a file: its frames laid out as a YM member.
 #include "tools/ym_member_writer.h"
 
-#include "tools/byte_file.h"
+#include "io/output_file.h"
+#include "packer/ym_member.h"
+
+static_assert(sizeof(ChipFrame) == 14, "frames are read as 14 bytes each, back to back");
 
 ComposedSong silentSong(bool digiDrums, int count) {
     ChipFrame silent{};
@@ -10,15 +13,8 @@ ComposedSong silentSong(bool digiDrums, int count) {
     return {digiDrums, std::vector<ChipFrame>(count, silent)};
 }
 
-std::vector<uint8_t> ymMemberBytes(const ComposedSong& song) {
-    const char* magic = song.digiDrums ? "YM2!" : "YM3!";
-    std::vector<uint8_t> bytes(magic, magic + 4);
-    for (int r = 0; r < 14; ++r) {
-        for (const ChipFrame& frame : song.frames) bytes.push_back(frame[r]);
-    }
-    return bytes;
-}
-
 bool writeYmMember(const std::string& path, const ComposedSong& song) {
-    return writeByteFile(path, ymMemberBytes(song));
+    const SongFormat format = song.digiDrums ? SongFormat::Ym2 : SongFormat::Ym3;
+    const auto* frames = reinterpret_cast<const uint8_t*>(song.frames.data());
+    return writeWholeFile(path, ymMemberBytes(format, frames, static_cast<int>(song.frames.size())));
 }

@@ -18,7 +18,5 @@ struct ComposedSong {
 // R13 = 0xFF so that no frame restarts the envelope unless asked to.
 ComposedSong silentSong(bool digiDrums, int count);
 
-// The member's bytes, register-major; writeYmMember puts them in a file and
-// returns false if that fails.
-std::vector<uint8_t> ymMemberBytes(const ComposedSong& song);
+// Writes the song's YM member to path; false if that fails.
 bool writeYmMember(const std::string& path, const ComposedSong& song);

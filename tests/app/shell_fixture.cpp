@@ -13,25 +13,25 @@
 #include "emulator/chip_emulator.h"
 #include "packer/lha_writer.h"
 #include "loader/song_image.h"
+#include "audio/wav_export.h"
+#include "packer/ym_member.h"
+#include "tests/audio/audio_state.h"
 #include "emulator/frame_interpreter.h"
 #include "platform/wave_out_device.h"
 
 namespace fs = std::filesystem;
 
 std::vector<uint8_t> songMember(int frames) {
-    uint8_t registers[14] = {0, 0, 0, 1, 0, 0, 0, 0x38, 15, 12, 10, 0, 0, 0xFF};
-    std::vector<uint8_t> member = {'Y', 'M', '3', '!'};
-    member.resize(4 + 14 * static_cast<size_t>(frames));
+    const uint8_t registers[14] = {0, 0, 0, 1, 0, 0, 0, 0x38, 15, 12, 10, 0, 0, 0xFF};
+    std::vector<uint8_t> framesBytes;
     for (int frame = 0; frame < frames; ++frame) {
-        registers[0] = static_cast<uint8_t>(0x40 + frame % 128);
-        registers[2] = static_cast<uint8_t>(0x80 + frame * 3 % 100);
-        registers[4] = static_cast<uint8_t>(0x20 + frame * 5 % 90);
-        // Register-major: all frames of R0, then all frames of R1, ...
-        for (int r = 0; r < 14; ++r) {
-            member[4 + static_cast<size_t>(r) * frames + frame] = registers[r];
-        }
+        framesBytes.insert(framesBytes.end(), registers, registers + 14);
+        uint8_t* r = &framesBytes[framesBytes.size() - 14];
+        r[0] = static_cast<uint8_t>(0x40 + frame % 128);
+        r[2] = static_cast<uint8_t>(0x80 + frame * 3 % 100);
+        r[4] = static_cast<uint8_t>(0x20 + frame * 5 % 90);
     }
-    return member;
+    return ymMemberBytes(SongFormat::Ym3, framesBytes.data(), frames);
 }
 
 void writeFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
@@ -53,31 +53,11 @@ void writeSong(const fs::path& file, int frames) {
     writeFile(file, archive);
 }
 
-namespace {
-
-void putLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-}
-
-void putText(std::vector<uint8_t>& out, const char* text) {
-    out.insert(out.end(), text, text + std::strlen(text));
-}
-
-}  // namespace
-
 std::vector<uint8_t> referenceWav(int frames) {
     const uint32_t count = static_cast<uint32_t>(frames) * kSamplesPerFrame;
-    std::vector<uint8_t> wav;
-    putText(wav, "RIFF");
-    putLittleEndian(wav, count + 36, 4);
-    putText(wav, "WAVEfmt ");
-    for (uint32_t field : {16u, 1u, 1u, 22050u, 22050u, 1u, 8u}) {
-        putLittleEndian(wav, field, field == 16u || field == 22050u ? 4 : 2);
-    }
-    putText(wav, "data");
-    putLittleEndian(wav, count, 4);
+    // The header's own bytes are checked field by field in the export's tests.
+    std::vector<uint8_t> wav(kWavHeaderBytes);
+    fillWavHeader(wav.data(), count);
 
     // The song is loaded first, then the emulator switched to 8 bits.
     auto chip = std::make_unique<ChipEmulator>();
@@ -109,29 +89,13 @@ TempFolder::~TempFolder() {
     fs::remove_all(path_, ignored);
 }
 
-void resetShellState() {
-    // A fresh process starts with a closed streamer and no notices due.
-    if (theStreamer().deviceOpen) {
-        closeDevice();
-    }
-    theStreamer() = WaveStreamer{};
-    dialogSettings = EmulationSettings{};
-    ChipEmulator& chip = theChip();
-    setWaveform(chip, Square);
-    setVolumeCurve(chip, Logarithm);
-    setDrumWidth(chip, 8);
-    for (int voice = 0; voice < 3; ++voice) {
-        setVoiceEnabled(chip, voice, 1);
-    }
-}
-
 void ShellTest::SetUp() {
-    resetShellState();
+    resetAudioState();
     selectWaveOutDevice(&device);
 }
 
 void ShellTest::TearDown() {
-    resetShellState();
+    resetAudioState();
     selectWaveOutDevice(nullptr);
 }
 

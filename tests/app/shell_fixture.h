@@ -55,7 +55,3 @@ protected:
     VirtualWaveOut device{VirtualCapabilities::Both};
     platform::ScriptedPresenter presenter;
 };
-
-// Resets what outlives one run of the program: the recorded emulation
-// choices, the emulator's settings and a device a test left open.
-void resetShellState();

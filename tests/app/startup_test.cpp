@@ -12,6 +12,7 @@
 #include "emulator/chip_emulator.h"
 #include "platform/presenter.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/audio/audio_state.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(ShellTest, StartupPicksTheWidthOrEndsWithTheDeviceBox) {
             EXPECT_EQ(box.flags, c.flags);
             EXPECT_FALSE(theStreamer().deviceOpen);
         }
-        resetShellState();
+        resetAudioState();
     }
     selectWaveOutDevice(&device);
 }

@@ -8,6 +8,7 @@
 #include "audio/shell_values.h"
 #include "audio/wave_streamer.h"
 #include "loader/song_image.h"
+#include "tests/audio/audio_state.h"
 #include "emulator/frame_interpreter.h"
 #include "platform/presenter.h"
 #include "platform/resources.h"
@@ -59,13 +60,9 @@ StreamHarness::StreamHarness(int bits, int songFrames, VirtualCapabilities capab
     menuHandle = menu;
     outputBits = bits;
 
-    theStreamer() = WaveStreamer{};
-    dialogSettings = EmulationSettings{};
+    resetAudioState();
     ChipEmulator& chip = theChip();
     initialise(chip, bits);
-    setWaveform(chip, Square);
-    setVolumeCurve(chip, Logarithm);
-    setDrumWidth(chip, 8);
     chip.songPosition = 0;
     chip.frameSampleCount = 0;
     makeTestSong(songFrames);

@@ -64,7 +64,7 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // The whole export as the Wave Sample command runs it.
-    WavError exportSong(ChipEmulator& chip, const SongImage& song, int& outputBits, const fs::path& path) {
+    WavError exportSong(ChipEmulator& chip, const SongImage& song, int outputBits, const fs::path& path) {
         int64_t count = wavSampleCount(song);
         WavStream stream;
         WavError error = writeWavHeader(path.c_str(), count, stream);
@@ -87,7 +87,7 @@ TEST_F(WavExportTest, HundredFramesMakeAHeaderAndTwoChunksOfEightBitSamples) {
     std::vector<long> ends;
     while (renderWavChunk(job, buffer.data(), *chip, song.image)) ends.push_back(std::ftell(file));
     ends.push_back(std::ftell(file));
-    ASSERT_EQ(finishWavRender(job, *chip, outputBits), WavError::Ok);
+    ASSERT_EQ(finishWavRender(job, *chip), WavError::Ok);
     EXPECT_EQ(ends, (std::vector<long>{44 + 32768, 44 + 44100}));
 
     std::vector<uint8_t> wav = readFile(target);
@@ -126,7 +126,6 @@ TEST_F(WavExportTest, ZeroFramesGiveTheHeaderAloneAndStillSwitchTheWidth) {
     initialise(*reference, 16);
     EXPECT_EQ(0, std::memcmp(chip->noiseTable, reference->noiseTable, sizeof chip->noiseTable));
     EXPECT_EQ(chip->outputWidth, 16);
-    EXPECT_EQ(outputBits, 16);
 }
 
 TEST_F(WavExportTest, TheFileIsEightBitWhateverTheWidthAndTheWidthComesBack) {
@@ -138,7 +137,6 @@ TEST_F(WavExportTest, TheFileIsEightBitWhateverTheWidthAndTheWidthComesBack) {
         int outputBits = width;
         ASSERT_EQ(exportSong(*chip, song.image, outputBits, target), WavError::Ok);
         files[width / 16] = readFile(target);
-        EXPECT_EQ(outputBits, width);
         EXPECT_EQ(chip->outputWidth, width);
         // Registers were cleared: the first frame period is silence, which
         // is the lowest sample value of the restored width.
@@ -189,7 +187,6 @@ TEST_F(WavExportTest, AFullDeviceFailsCleanlyAndIsLeftInPlace) {
         int outputBits = 16;
         EXPECT_EQ(exportSong(*chip, *image, outputBits, "/dev/full"), WavError::WriteFailed);
         EXPECT_TRUE(fs::is_character_file("/dev/full"));
-        EXPECT_EQ(outputBits, 16);
         EXPECT_EQ(chip->outputWidth, 16);
         for (const VoiceState& voice : chip->registers.voices) EXPECT_NE(voice.enabled, 0);
     }
@@ -208,7 +205,7 @@ TEST_F(WavExportTest, AWriteFailingPartWayLeavesNoFile) {
         auto chip = chipAtWidth(16);
         int outputBits = 16;
         bool failed = exportSong(*chip, song.image, outputBits, target) == WavError::WriteFailed;
-        bool restored = outputBits == 16 && chip->outputWidth == 16;
+        bool restored = chip->outputWidth == 16;
         _exit(failed && restored ? 0 : 1);
     }
     int status = 0;

@@ -104,16 +104,16 @@ std::vector<uint8_t> referenceRender(const fs::path& song, const Settings& setti
 // chunk, so the size of the render calls shows in the output.
 std::vector<uint8_t> drumAtRefillBoundary() {
     const int frames = 40;
-    std::vector<uint8_t> member = {'Y', 'M', '2', '!'};
-    for (int reg = 0; reg < kFrameSize; ++reg)
-        for (int f = 0; f < frames; ++f) {
-            uint8_t value = reg == 7 ? 0x3F : reg == 13 ? 0xFF : 0;
-            if (f == 17 && reg == 10) value = 0x80 | 21;
-            if (f == 17 && reg == 12) value = 1;
-            if (f == 17 && reg == 13) value = 0;
-            member.push_back(value);
-        }
-    return member;
+    std::vector<uint8_t> bytes(frames * kFrameSize, 0);
+    for (int f = 0; f < frames; ++f) {
+        bytes[f * kFrameSize + 7] = 0x3F;
+        bytes[f * kFrameSize + 13] = 0xFF;
+    }
+    uint8_t* drumFrame = &bytes[17 * kFrameSize];
+    drumFrame[10] = 0x80 | 21;
+    drumFrame[12] = 1;
+    drumFrame[13] = 0;
+    return ymMemberBytes(SongFormat::Ym2, bytes.data(), frames);
 }
 
 class CliTest : public ::testing::Test {

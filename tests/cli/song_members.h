@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/song_types.h"
+#include "packer/ym_member.h"
 
 inline std::vector<uint8_t> makeSongMember(SongFormat format, int frames, uint32_t seed) {
     std::mt19937 random(seed);
@@ -33,9 +34,5 @@ inline std::vector<uint8_t> makeSongMember(SongFormat format, int frames, uint32
         // YM2: a DigiDrum on voice C every eighth frame.
         if (format == SongFormat::Ym2 && step % 8 == 4) r[10] = static_cast<uint8_t>(0x80 | (f / 8 % 40));
     }
-    std::vector<uint8_t> member = {'Y', 'M', static_cast<uint8_t>(format == SongFormat::Ym2 ? '2' : '3'),
-                                   '!'};
-    for (int reg = 0; reg < 14; ++reg)
-        for (int f = 0; f < frames; ++f) member.push_back(frameBytes[static_cast<size_t>(f) * 14 + reg]);
-    return member;
+    return ymMemberBytes(format, frameBytes.data(), frames);
 }

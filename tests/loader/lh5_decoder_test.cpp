@@ -132,6 +132,29 @@ TEST(Lh5Decode, MatchesCopyForwardIncludingOverlap) {
     EXPECT_EQ(unpackTokens(ab), bytesOf("abababa"));
 }
 
+// With output still to come after a match, the decoder copies in 8-byte
+// steps; when the distance is shorter than the match, each step must read
+// only bytes that earlier steps have written.
+TEST(Lh5Decode, OverlappingCopiesInsideTheOutputRepeatTheirSource) {
+    struct Case {
+        std::string prefix;
+        int length;
+        int distance;
+    };
+    for (const Case& c : {Case{"abcdefgh", 40, 8}, Case{"abcdefghi", 41, 9}, Case{"0123456789abcde", 200, 15},
+                          Case{"0123456789abcdef", 256, 16}, Case{"abcdefghijklmnopq", 18, 17}}) {
+        SCOPED_TRACE(c.distance);
+        std::vector<Lh5Token> tokens = literals(bytesOf(c.prefix));
+        tokens.push_back(matchToken(c.length, c.distance));
+        for (uint8_t tail : bytesOf("after the match")) tokens.push_back(literalToken(tail));
+        Bytes expected = bytesOf(c.prefix);
+        for (int i = 0; i < c.length; ++i) expected.push_back(expected[expected.size() - c.distance]);
+        Bytes after = bytesOf("after the match");
+        expected.insert(expected.end(), after.begin(), after.end());
+        expectDecodes(streamOf({huffmanBlock(tokens)}), expected);
+    }
+}
+
 TEST(Lh5Decode, PositionSymbolsGiveTheirDistanceRanges) {
     struct Case {
         int distance;

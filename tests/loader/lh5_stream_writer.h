@@ -1,6 +1,9 @@
 // Test-only writer of lh5 bit streams and level-0 LHA archives: hand-built
 // blocks with chosen code lengths for the decoder's edge cases, and a small
-// greedy packer for round trips and fixtures.
+// greedy packer for round trips and fixtures. It stands apart from the
+// product's packer on purpose: the decoder is checked against an encoder
+// written independently, and against streams and headers (chosen lengths,
+// raw codes, block sizes, damaged fields) that the packer never makes.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,5 @@
-// Output of quibrel-cli's render and pack commands: a file or standard
-// output, every write and the close checked, a partial file removed.
-#include "output_file.h"
+// Files written for the user: whole or not at all.
+#include "io/output_file.h"
 
 #include <filesystem>
 #include <system_error>
@@ -10,18 +9,9 @@
 #include <io.h>
 #endif
 
-bool openOutput(OutputFile& output, const std::string& path) {
+bool openOutputFile(OutputFile& output, const std::string& path) {
     output = OutputFile{};
     output.path = path;
-    if (path == "-") {
-#ifdef _WIN32
-        // PCM and archives are bytes: no newline translation on Windows.
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
-        output.file = stdout;
-        output.toStdout = true;
-        return true;
-    }
     output.file = std::fopen(path.c_str(), "wb");
     if (output.file == nullptr) return false;
     std::error_code error;
@@ -29,8 +19,19 @@ bool openOutput(OutputFile& output, const std::string& path) {
     return true;
 }
 
+void openStandardOutput(OutputFile& output) {
+    output = OutputFile{};
+    output.path.assign(1, '-');
+#ifdef _WIN32
+    // PCM and archives are bytes: no newline translation on Windows.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    output.file = stdout;
+    output.toStdout = true;
+}
+
 bool writeOutput(OutputFile& output, const void* data, size_t size) {
-    if (output.failed) return false;
+    if (output.failed || output.file == nullptr) return false;
     if (size > 0 && std::fwrite(data, 1, size, output.file) != size) output.failed = true;
     return !output.failed;
 }
@@ -46,4 +47,16 @@ bool closeOutput(OutputFile& output) {
     }
     output.file = nullptr;
     return ok;
+}
+
+void discardOutput(OutputFile& output) {
+    output.failed = true;
+    closeOutput(output);
+}
+
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    OutputFile output;
+    if (!openOutputFile(output, path)) return false;
+    writeOutput(output, bytes.data(), bytes.size());
+    return closeOutput(output);
 }

@@ -1,0 +1,166 @@
+// Runs the hi-fi engine: frames drive the chip in blocks of steps, libsoxr
+// takes the chip's output down to the output rate, and a one-pole DC
+// blocker removes the chip's offset (its levels are all positive).
+#include "hifi/hifi_engine.h"
+
+#include <soxr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int32_t kStepBlock = 4096;
+constexpr int32_t kFloatBlock = 4096;
+constexpr double kBlockerCorner = 5.0;  // Hz
+constexpr uint32_t kMaxClock = 1u << 30;
+constexpr uint32_t kMinOutputRate = 1000;
+constexpr uint32_t kMaxOutputRate = 768000;
+// A frame of at most 2^31 steps fits the driver's 32-bit counts.
+constexpr uint64_t kMaxFrameSteps = 1ull << 31;
+
+double stepRate(const HifiConfig& config) {
+    return config.clock / 8.0;
+}
+
+bool configValid(const HifiConfig& config) {
+    const HifiFrameRate rate = config.frameRate;
+    if (config.clock < 8 || config.clock > kMaxClock || rate.frames == 0 || rate.seconds == 0) return false;
+    if (config.outputRate < kMinOutputRate || config.outputRate > kMaxOutputRate) return false;
+    // Every frame period at least one chip step long, and none too long.
+    const uint64_t shortest = hifiFrameStartStep(rate, config.clock, 1);
+    return shortest >= 1 && shortest < kMaxFrameSteps;
+}
+
+// A song of no frames is silence; frames must hold R0..R13 at least.
+bool songValid(const HifiSong& song) {
+    return song.frameCount >= 0 && song.stride >= kHifiRegisterCount &&
+           (song.frameCount == 0 || song.frames != nullptr);
+}
+
+// High quality (20 bits, linear phase, passband to 91% of the output's
+// Nyquist frequency, all of the stop band attenuated): aliases stay far below
+// the level a 16-bit output can show.
+soxr* createResampler(const HifiConfig& config) {
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    soxr_error_t error = nullptr;
+    soxr* resampler = soxr_create(stepRate(config), config.outputRate, 1, &error, &io, &quality, &runtime);
+    return error == nullptr ? resampler : nullptr;
+}
+
+void resetBlocker(HifiEngine& engine) {
+    engine.blockerInput = 0.0;
+    engine.blockerOutput = 0.0;
+}
+
+// y[n] = d[n] + pole x y[n-1] with d[n] = x[n] - x[n-1], taken two samples
+// at a time as y[n+1] = d[n+1] + pole x d[n] + pole^2 x y[n-1], so that the
+// two halves of each pair do not wait on each other.
+void blockDc(HifiEngine& engine, float* samples, int32_t count) {
+    double input = engine.blockerInput;
+    double output = engine.blockerOutput;
+    const double pole = engine.blockerPole;
+    const double poleSquared = pole * pole;
+    int32_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        const double d0 = samples[i] - input;
+        const double d1 = static_cast<double>(samples[i + 1]) - samples[i];
+        const double first = d0 + pole * output;
+        output = d1 + pole * d0 + poleSquared * output;
+        input = samples[i + 1];
+        samples[i] = static_cast<float>(first);
+        samples[i + 1] = static_cast<float>(output);
+    }
+    for (; i < count; ++i) {
+        output = (samples[i] - input) + pole * output;
+        input = samples[i];
+        samples[i] = static_cast<float>(output);
+    }
+    engine.blockerInput = input;
+    engine.blockerOutput = output;
+}
+
+void refillSteps(HifiEngine& engine) {
+    hifiDriveSteps(engine.driver, engine.chip, engine.stepBlock.data(), kStepBlock);
+    engine.stepBlockRead = 0;
+}
+
+// Scaled by 32767, clipped, rounded to nearest with halves away from zero.
+int16_t toSixteenBits(float sample) {
+    const float scaled = std::clamp(sample * 32767.0f, -32768.0f, 32767.0f);
+    return static_cast<int16_t>(scaled + (scaled < 0.0f ? -0.5f : 0.5f));
+}
+
+}  // namespace
+
+HifiEngine::~HifiEngine() {
+    if (resampler != nullptr) soxr_delete(resampler);
+}
+
+HifiResult createHifiEngine(std::unique_ptr<HifiEngine>& engine, const HifiSong& song,
+                            const HifiConfig& config) {
+    if (!configValid(config)) return HifiResult::BadConfig;
+    if (!songValid(song)) return HifiResult::BadSong;
+    auto made = std::make_unique<HifiEngine>();
+    made->config = config;
+    made->resampler = createResampler(config);
+    if (made->resampler == nullptr) return HifiResult::ResamplerFailed;
+    initHifiChip(made->chip, config.clock);
+    initFrameDriver(made->driver, song, config.frameRate, config.clock);
+    made->stepBlock.assign(kStepBlock, 0.0f);
+    made->stepBlockRead = kStepBlock;
+    made->floatBlock.assign(kFloatBlock, 0.0f);
+    made->blockerPole = std::exp(-2.0 * std::numbers::pi * kBlockerCorner / config.outputRate);
+    engine = std::move(made);
+    return HifiResult::Ok;
+}
+
+int32_t renderHifiFloat(HifiEngine& engine, float* out, int32_t count) {
+    int32_t produced = 0;
+    while (produced < count) {
+        if (engine.stepBlockRead == engine.stepBlock.size()) refillSteps(engine);
+        size_t taken = 0;
+        size_t given = 0;
+        const soxr_error_t error =
+            soxr_process(engine.resampler, engine.stepBlock.data() + engine.stepBlockRead,
+                         engine.stepBlock.size() - engine.stepBlockRead, &taken, out + produced,
+                         static_cast<size_t>(count - produced), &given);
+        if (error != nullptr) break;
+        engine.stepBlockRead += taken;
+        produced += static_cast<int32_t>(given);
+    }
+    blockDc(engine, out, produced);
+    return produced;
+}
+
+int32_t renderHifi(HifiEngine& engine, int16_t* out, int32_t count) {
+    int32_t produced = 0;
+    while (produced < count) {
+        const int32_t want = std::min(kFloatBlock, count - produced);
+        const int32_t got = renderHifiFloat(engine, engine.floatBlock.data(), want);
+        for (int32_t i = 0; i < got; ++i) out[produced + i] = toSixteenBits(engine.floatBlock[i]);
+        produced += got;
+        if (got < want) break;
+    }
+    return produced;
+}
+
+void seekHifi(HifiEngine& engine, int32_t frame) {
+    hifiSeekFrame(engine.driver, frame);
+    soxr_clear(engine.resampler);
+    engine.stepBlockRead = engine.stepBlock.size();
+    resetBlocker(engine);
+}
+
+int32_t hifiNextFrame(const HifiEngine& engine) {
+    return engine.driver.nextFrame;
+}
+
+uint64_t hifiSamplesForFrames(const HifiConfig& config, uint64_t frames) {
+    const unsigned __int128 numerator =
+        static_cast<unsigned __int128>(frames) * config.frameRate.seconds * config.outputRate;
+    return static_cast<uint64_t>(numerator / config.frameRate.frames);
+}

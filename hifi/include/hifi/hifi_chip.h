@@ -1,0 +1,76 @@
+// The hi-fi YM2149 model: one chip's registers and generators, run at the
+// chip's own step rate (clock / 8) with integer counters, and the primitives
+// that act on it at an exact step: register writes, envelope restarts and
+// sample playback on a voice.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kHifiVoiceCount = 3;
+inline constexpr int kHifiRegisterCount = 14;
+inline constexpr uint32_t kHifiDefaultClock = 2000000;
+
+// The generators that tick: the three tone counters, noise, envelope.
+enum HifiGenerator : int { kHifiToneA = 0, kHifiNoise = 3, kHifiEnvelope = 4, kHifiGeneratorCount = 5 };
+
+// A sample player's pace: `bytes` sample bytes every `seconds` seconds, kept
+// as that fraction (614400 / t for a DigiDrum at timer count t).
+struct HifiSampleRate {
+    uint32_t bytes = 0;
+    uint32_t seconds = 1;
+};
+
+// Plays a sequence of sample bytes on a voice by writing, at each byte's
+// time, the byte's volume into the voice's volume register. Its position is
+// exact: it gains 8 x bytes per chip step and passes one byte at each
+// seconds x clock.
+struct HifiSamplePlayer {
+    const uint8_t* bytes = nullptr;
+    int32_t length = 0;
+    int32_t index = 0;
+    uint64_t gain = 0;
+    uint64_t perByte = 0;
+    uint64_t accumulated = 0;
+    bool active = false;
+    // R8..R10 as the frames wrote it while the sample played; back at its end.
+    uint8_t frameVolume = 0;
+};
+
+struct HifiChip {
+    uint32_t clock = kHifiDefaultClock;
+    uint8_t registers[kHifiRegisterCount] = {};
+    // Steps between ticks of each generator, and steps left to the next tick
+    // (1..period, or 1 after a period was shortened below its count).
+    uint32_t period[kHifiGeneratorCount] = {1, 1, 1, 2, 1};
+    uint32_t remain[kHifiGeneratorCount] = {1, 1, 1, 2, 1};
+    uint8_t toneBit[kHifiVoiceCount] = {};
+    uint32_t noiseShift = 1;  // 17-bit register; the output is bit 0
+    uint32_t envelopePosition = 0;
+    // The volume register each voice sounds at: the frames' R8..R10, or a
+    // playing sample's last byte.
+    uint8_t volume[kHifiVoiceCount] = {};
+    HifiSamplePlayer samples[kHifiVoiceCount];
+    uint64_t stepTime = 0;  // steps run since the chip was set up
+};
+
+// A silent chip: registers 0, every tone and noise enabled, volumes 0.
+void initHifiChip(HifiChip& chip, uint32_t clock);
+
+// Writes R0..R13 as the chip takes them, at the current step. A write to R13
+// restarts the envelope with the new shape; other registers leave the
+// counters running.
+void hifiWriteRegister(HifiChip& chip, int reg, uint8_t value);
+void hifiRestartEnvelope(HifiChip& chip, int shape);
+
+// Starts (or restarts) a sample on voice 0..2 at the current step; its first
+// byte sounds at once. Returns false, starting nothing, for an empty sample,
+// a rate of 0 bytes or a voice out of range.
+bool hifiStartSample(HifiChip& chip, int voice, const uint8_t* bytes, int32_t length, HifiSampleRate rate);
+void hifiStopSample(HifiChip& chip, int voice);
+
+// Runs the chip `steps` steps, writing its output for each step: the three
+// voices' levels summed and divided by 3, 0.0 to 1.0.
+void hifiRunChip(HifiChip& chip, float* out, int32_t steps);
+
+// The output at the current step.
+float hifiChipOutput(const HifiChip& chip);
