@@ -33,12 +33,23 @@ void addSettingOptions(CLI::App& command, SettingChoices& settings) {
         ->option_text("8|4");
 }
 
+// Every song command reads YM2, YM3, YM3b, YM5 and YM6 in LHA archives of
+// levels 0 to 2 or unpacked; --classic keeps the classic program's loader,
+// its verdicts and texts.
+CLI::Option* addClassicFlag(CLI::App& command, bool& classic) {
+    return command.add_flag(
+        "--classic", classic,
+        "Load as the classic desktop program does (YM2/YM3 in level-0 -lh5- archives only), "
+        "with its load results and exit statuses");
+}
+
 CLI::App* addExportCommand(CLI::App& app, ExportOptions& options) {
     CLI::App* command =
         app.add_subcommand("export",
                            "Write SONG as an 8-bit mono 22050 Hz WAV file, the bytes the desktop program's "
                            "Wave Sample command writes");
     addSettingOptions(*command, options.settings);
+    addClassicFlag(*command, options.classic);
     command->add_option("SONG", options.song, "YM song file")->required();
     command->add_option("OUT.wav", options.output, "WAV file to write")->required();
     return command;
@@ -58,13 +69,17 @@ CLI::App* addRenderCommand(CLI::App& app, RenderOptions& options) {
     length->add_option("--seconds", options.seconds, "Number of seconds (22050 samples each)")
         ->check(CLI::Range(0.0, 1.0e9));
     length->require_option(1);
+    addClassicFlag(*command, options.classic);
     command->add_option("SONG", options.song, "YM song file")->required();
     command->add_option("OUT", options.output, "Output file, - for standard output")->required();
     return command;
 }
 
 CLI::App* addInfoCommand(CLI::App& app, InfoOptions& options) {
-    CLI::App* command = app.add_subcommand("info", "Show SONG's format, frames, duration and load result");
+    CLI::App* command = app.add_subcommand(
+        "info", "Show SONG's format, container, texts, clock, rate, loop frame, drums and duration");
+    CLI::Option* classic = addClassicFlag(*command, options.classic);
+    command->add_flag("--json", options.json, "The same as one JSON object, for scripts")->excludes(classic);
     command->add_option("SONG", options.song, "YM song file")->required();
     return command;
 }
@@ -112,8 +127,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return usageError(app, error);
     }
-    if (exportCommand->parsed()) return runExport(exportOptions);
-    if (renderCommand->parsed()) return runRender(renderOptions);
-    if (infoCommand->parsed()) return runInfo(infoOptions);
+    if (exportCommand->parsed())
+        return exportOptions.classic ? runExport(exportOptions) : runSongExport(exportOptions);
+    if (renderCommand->parsed())
+        return renderOptions.classic ? runRender(renderOptions) : runSongRender(renderOptions);
+    if (infoCommand->parsed()) return infoOptions.classic ? runInfo(infoOptions) : runSongInfo(infoOptions);
     return runPack(packOptions);
 }
