@@ -59,22 +59,17 @@ struct VoiceTerms {
     int32_t fixedLevel = 0;    // A otherwise
 };
 
-// The level A of each sample of a voice whose volume register comes as a
-// stream: the envelope where the value follows it, the fixed level where
-// the voice has tone or noise on, else 0, as the voice modes give them.
+// The level A of each sample of a voice whose level comes as a stream: the
+// envelope's where the stream says -1, else the stream's fixed level, which
+// a voice with tone and noise both off does not sound (as in mode 0).
 void resolveStreamLevels(ChipEmulator& chip, int v, int mode, int32_t* __restrict levels) {
-    const int32_t* __restrict volumes = chip.volumeStreams[v];
-    const int32_t* envelope = chip.envelopeBuffer;
-    const int32_t* table = chip.volumeTable;
-    const bool audibleFixed = (mode & 3) != 0;
+    const int32_t* __restrict stream = chip.levelStreams[v];
+    const int32_t* __restrict envelope = chip.envelopeBuffer;
+    const int32_t fixedMask = (mode & 3) != 0 ? -1 : 0;
     const int n = chip.chunkLength;
     for (int i = 0; i < n; ++i) {
-        const int32_t volume = volumes[i];
-        if (volume & 0x10) {
-            levels[i] = envelope[i];
-        } else {
-            levels[i] = audibleFixed ? table[volume & 15] >> 8 : 0;
-        }
+        const int32_t followsEnvelope = stream[i] >> 31;
+        levels[i] = (envelope[i] & followsEnvelope) | (stream[i] & ~followsEnvelope & fixedMask);
     }
 }
 
@@ -95,7 +90,7 @@ VoiceTerms prepareVoice(ChipEmulator& chip, int v) {
         terms.waveMask = -1;
     }
     if (mode & 1) terms.noiseMask = -1;
-    if (chip.volumeStreams[v] != nullptr) {
+    if (chip.levelStreams[v] != nullptr) {
         // A switched-off voice stays silent: its stream levels are 0.
         if (voice.enabled != 0) {
             resolveStreamLevels(chip, v, mode, chip.streamLevels[v]);

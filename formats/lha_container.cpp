@@ -140,8 +140,8 @@ bool looksLikeLhaArchive(const uint8_t* bytes, size_t size) {
     return size >= 7 && bytes[2] == '-' && bytes[3] == 'l' && bytes[6] == '-';
 }
 
-SongReadResult unpackLhaMember(const uint8_t* bytes, size_t size, std::vector<uint8_t>& member,
-                               SongStorage& storage) {
+SongReadResult unpackLhaMember(const uint8_t* bytes, size_t size, uint64_t memberLimit,
+                               std::vector<uint8_t>& member, SongStorage& storage) {
     MemberHeader h;
     SongReadResult result = readMemberHeader(bytes, size, h);
     if (result.error != SongReadError::Ok) return result;
@@ -149,9 +149,9 @@ SongReadResult unpackLhaMember(const uint8_t* bytes, size_t size, std::vector<ui
         return {SongReadError::UnsupportedFormat,
                 "LHA method " + h.method + " is not supported (only -lh5- and -lh0-)"};
     // The cap comes before any allocation: the declared size alone decides.
-    if (h.unpackedSize > kMaxMemberBytes)
+    if (h.unpackedSize > memberLimit)
         return {SongReadError::TooLarge, "the member declares " + std::to_string(h.unpackedSize) +
-                                             " bytes, above the limit of " + std::to_string(kMaxMemberBytes)};
+                                             " bytes, above the limit of " + std::to_string(memberLimit)};
     if (h.unpackedSize == 0) return {SongReadError::DamagedSong, "the member is empty"};
     if (h.dataOffset > size || size - h.dataOffset < h.packedSize)
         return damaged("the archive ends inside the member's packed data");

@@ -13,5 +13,6 @@
 bool looksLikeLhaArchive(const uint8_t* bytes, size_t size);
 
 // Unpacks the first member into member and notes the container in storage.
-SongReadResult unpackLhaMember(const uint8_t* bytes, size_t size, std::vector<uint8_t>& member,
-                               SongStorage& storage);
+// A member declared above memberLimit bytes is refused before allocation.
+SongReadResult unpackLhaMember(const uint8_t* bytes, size_t size, uint64_t memberLimit,
+                               std::vector<uint8_t>& member, SongStorage& storage);

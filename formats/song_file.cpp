@@ -37,7 +37,7 @@ SongReadResult readWholeFile(const char* path, std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-SongReadResult readSongBytes(const uint8_t* bytes, size_t size, SongRecord& song) {
+SongReadResult readSongBytes(const uint8_t* bytes, size_t size, SongRecord& song, uint64_t memberLimit) {
     song = SongRecord{};
     if (size == 0) return {SongReadError::UnknownFormat, "the file is empty"};
     if (!looksLikeLhaArchive(bytes, size)) {
@@ -47,7 +47,7 @@ SongReadResult readSongBytes(const uint8_t* bytes, size_t size, SongRecord& song
     }
     std::vector<uint8_t> member;
     SongStorage storage;
-    SongReadResult result = unpackLhaMember(bytes, size, member, storage);
+    SongReadResult result = unpackLhaMember(bytes, size, memberLimit, member, storage);
     if (result.error != SongReadError::Ok) return result;
     result = readSongMember(member.data(), member.size(), song);
     if (result.error == SongReadError::Ok) song.storage = storage;

@@ -55,6 +55,10 @@ void setSlot(EffectSlot& slot, const SlotRequest& q, const uint8_t* r, int32_t c
     if (slot.kind != q.kind || slot.voice != q.voice) slot = EffectSlot{q.kind, q.voice};
     slot.period = timerPeriod(q);
     if (slot.phase >= slot.period) slot.phase = slot.period - 1;
+    const uint64_t longer = slot.period > kTimerClock ? slot.period : kTimerClock;
+    const uint64_t shorter = slot.period > kTimerClock ? kTimerClock : slot.period;
+    slot.whole = longer / shorter;
+    slot.rest = longer % shorter;
     slot.volume = r[8 + q.voice] & 0x1F;
     // The sync buzzer restarts the shape in R13; a frame without a shape
     // write (0xFF) keeps the one the envelope has.

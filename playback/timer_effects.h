@@ -9,7 +9,7 @@
 // included: ceil((period - phase) / kTimerClock).
 uint64_t samplesUntilTick(const EffectSlot& slot);
 
-// Sets the chip up for the next n samples (volume streams, envelope
+// Sets the chip up for the next n samples (level streams, envelope
 // restarts) and moves every slot's timer on by n samples.
 void prepareTimerEffects(SongPlayer& player, int n);
 // Takes the chunk's effect settings off the chip after it was rendered.

@@ -81,11 +81,12 @@ struct ChipEmulator {
     uint32_t envelopeStepBase;
 
     // Timer effects of the newer song formats, set for one chunk by their
-    // player and left null / 0 by everything else. volumeStreams[v]: voice
-    // v's volume register (0..31) for each sample of the chunk, in place of
-    // its register. envelopeRestarts: sample indices, ascending, before
-    // which the envelope restarts with envelopeRestartShape.
-    const int32_t* volumeStreams[3] = {};
+    // player and left null / 0 by everything else. levelStreams[v]: voice
+    // v's level for each sample of the chunk, in place of its volume
+    // register: 0..255 a fixed level, -1 the envelope's level.
+    // envelopeRestarts: sample indices, ascending, before which the envelope
+    // restarts with envelopeRestartShape.
+    const int32_t* levelStreams[3] = {};
     int32_t envelopeRestartCount = 0;
     int32_t envelopeRestartShape = 0;
     int32_t envelopeRestarts[kWorkBufferLength] = {};

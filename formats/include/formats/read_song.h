@@ -34,8 +34,10 @@ struct SongReadResult {
 
 // Reads path into song (replaced as a whole; left empty on failure).
 SongReadResult readSongFile(const char* path, SongRecord& song);
-// The same from a file's bytes already in memory.
-SongReadResult readSongBytes(const uint8_t* bytes, size_t size, SongRecord& song);
+// The same from a file's bytes already in memory. memberLimit lowers the
+// cap for callers that must stay small (the fuzz target).
+SongReadResult readSongBytes(const uint8_t* bytes, size_t size, SongRecord& song,
+                             uint64_t memberLimit = kMaxMemberBytes);
 // The same from a member already unpacked (its magic first).
 SongReadResult readSongMember(const uint8_t* bytes, size_t size, SongRecord& song);
 

@@ -33,9 +33,15 @@ struct EffectSlot {
     int32_t voice = 0;    // 0..2
     uint64_t period = 0;  // timer units between ticks: predivisor x count x 22050
     uint64_t phase = 0;   // units since the last tick, below period
-    uint32_t ticks = 0;   // ticks since the effect started
-    int32_t volume = 0;   // the voice's volume register in this frame (R8 to R10, 5 bits)
-    int32_t shape = 0;    // sync buzzer: the envelope shape it restarts with
+    // The period against one sample (kTimerClock units), so that the runs
+    // between ticks need no division: period = whole x kTimerClock + rest
+    // when the period is longer than a sample, else kTimerClock = whole x
+    // period + rest.
+    uint64_t whole = 0;
+    uint64_t rest = 0;
+    uint32_t ticks = 0;  // ticks since the effect started
+    int32_t volume = 0;  // the voice's volume register in this frame (R8 to R10, 5 bits)
+    int32_t shape = 0;   // sync buzzer: the envelope shape it restarts with
 };
 
 // Where the song stands: frames and effects.
@@ -76,8 +82,9 @@ struct SongPlayer {
     const SongRecord* song = nullptr;
     std::unique_ptr<ChipEmulator> chip;  // tables and work buffers; made by startSong
     PlayerPosition position;
-    int32_t volumeStreams[3][kSamplesPerFrame] = {};  // per-chunk scratch for timer voices
-    bool restartAfterChunk = false;                   // a sync buzzer tick at the chunk's end
+    int32_t levelStreams[3][kSamplesPerFrame + 4] =
+        {};                          // per-chunk scratch for timer voices (+4: fills run over)
+    bool restartAfterChunk = false;  // a sync buzzer tick at the chunk's end
 };
 
 // Starts song from its beginning: the chip initialised at outputBits (8 or
