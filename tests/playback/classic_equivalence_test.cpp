@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -117,31 +118,42 @@ std::vector<uint8_t> playerExport(const SongRecord& record, const PlayerSettings
     return out;
 }
 
-TEST(ClassicEquivalence, EverySongFixtureRendersAsTheClassicPath) {
-    const std::vector<fs::path> songs = songFixtures();
-    ASSERT_GE(songs.size(), 2u);  // at least the demo songs
-    for (const fs::path& song : songs) {
-        SongRecord record;
-        ASSERT_EQ(readSongFile(song.c_str(), record).error, SongReadError::Ok) << song;
-        // Past the end, so that the loop to frame 0 is rendered too.
-        const size_t samples = (static_cast<size_t>(record.frameCount) + 300) * kSamplesPerFrame;
-        for (const Setting& setting : kSettings) {
-            for (int width : {8, 16}) {
-                SCOPED_TRACE(song.filename().string() + " " + setting.name + " " + std::to_string(width));
-                EXPECT_TRUE(classicRender(song, setting.settings, width, samples, kStreamBufferSamples) ==
-                            playerRender(record, setting.settings, width, samples, kStreamBufferSamples));
-            }
-            SCOPED_TRACE(song.filename().string() + " export " + setting.name);
-            EXPECT_TRUE(classicExport(song, setting.settings) == playerExport(record, setting.settings));
+// One test a song fixture, so that they run side by side.
+class ClassicEquivalence : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(ClassicEquivalence, SongRendersAsTheClassicPath) {
+    const fs::path& song = GetParam();
+    SongRecord record;
+    ASSERT_EQ(readSongFile(song.c_str(), record).error, SongReadError::Ok) << song;
+    // Past the end, so that the loop to frame 0 is rendered too.
+    const size_t samples = (static_cast<size_t>(record.frameCount) + 300) * kSamplesPerFrame;
+    for (const Setting& setting : kSettings) {
+        for (int width : {8, 16}) {
+            SCOPED_TRACE(std::string(setting.name) + " " + std::to_string(width));
+            EXPECT_TRUE(classicRender(song, setting.settings, width, samples, kStreamBufferSamples) ==
+                        playerRender(record, setting.settings, width, samples, kStreamBufferSamples));
         }
+        SCOPED_TRACE(std::string("export ") + setting.name);
+        EXPECT_TRUE(classicExport(song, setting.settings) == playerExport(record, setting.settings));
     }
 }
+
+std::string songName(const ::testing::TestParamInfo<fs::path>& info) {
+    std::string name = info.param.stem().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    const bool shared = info.param.parent_path() == fs::path(QUIBREL_SHARED_FIXTURES "/songs");
+    return name + (shared ? "_shared" : "");
+}
+
+// The demo songs always; the shared songs when they sit beside the checkout.
+INSTANTIATE_TEST_SUITE_P(SongFixtures, ClassicEquivalence, ::testing::ValuesIn(songFixtures()), songName);
 
 // Frame 17 of a YM2 song starts a 4-sample drum in the frame period that the
 // first 8192-sample refill ends in: the rest of the chunk in which the drum
 // ends is 0, so the size of the render calls shows in the output, and the
 // new path must cut its chunks where the classic one does.
-TEST(ClassicEquivalence, DrumEndingAtARefillBoundaryAndOddCallSizes) {
+TEST(ClassicEquivalenceDrum, DrumEndingAtARefillBoundaryAndOddCallSizes) {
     const int frames = 40;
     std::vector<uint8_t> member = {'Y', 'M', '2', '!'};
     for (int reg = 0; reg < kFrameSize; ++reg)
