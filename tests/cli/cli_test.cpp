@@ -16,6 +16,7 @@
 #include "loader/load_song.h"
 #include "loader/song_image.h"
 #include "emulator/frame_interpreter.h"
+#include "packer/lha_writer.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/song_members.h"
 
@@ -42,15 +43,6 @@ const Settings kSettings[] = {
 std::vector<std::string> joined(std::vector<std::string> head, const std::vector<std::string>& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
-}
-
-void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-std::vector<uint8_t> readBytes(const fs::path& path) {
-    std::string text = readText(path);
-    return {text.begin(), text.end()};
 }
 
 // A fresh emulator as at program start, with the settings chosen.
@@ -137,6 +129,16 @@ protected:
         writeBytes(memberPath, member);
         CliRun run = runCli({"pack", memberPath, song});
         EXPECT_EQ(run.status, 0) << run.err;
+        return song;
+    }
+
+    // An archive made in-process, for members that pack refuses (an empty one).
+    static fs::path archived(const std::string& name, const std::vector<uint8_t>& member) {
+        std::vector<uint8_t> archive;
+        EXPECT_EQ(buildLhaArchive(name.c_str(), member.data(), static_cast<uint32_t>(member.size()), archive),
+                  LhaWriteError::Ok);
+        fs::path song = dir / (name + ".ym");
+        writeBytes(song, archive);
         return song;
     }
 
@@ -227,7 +229,7 @@ TEST_F(CliTest, ASongThatFailsToLoadExitsWithItsOwnStatus) {
         {dir / "corrupted.ym", LoadError::Corrupted},
         {dir / "damaged.ym", LoadError::DepackingError},
         {packed("text.txt", std::vector<uint8_t>(500, 'x')), LoadError::BadFormat},
-        {packed("empty.bin", {}), LoadError::OutOfMemory},
+        {archived("empty.bin", {}), LoadError::OutOfMemory},
     };
     for (const auto& [song, result] : cases) {
         for (const std::vector<std::string>& command :
