@@ -2,7 +2,7 @@
 // tab stops, arrow keys within a group of controls, and mnemonics.
 #include <cctype>
 
-#include "platform/layer_state.h"
+#include "layer_state.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "platform/qt/group_frame.h"
+#include "group_frame.h"
 
 namespace desktop {
 

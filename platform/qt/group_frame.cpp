@@ -1,10 +1,10 @@
 // Painting of a group frame: the etched lines in the palette's dark and light
 // colours, and the caption on the top line over the dialog's background.
-#include "platform/qt/group_frame.h"
+#include "group_frame.h"
 
 #include <QPainter>
 
-#include "platform/qt/dialog_controls.h"
+#include "dialog_controls.h"
 
 namespace desktop {
 

@@ -6,7 +6,7 @@
 #include <QSpacerItem>
 #include <QStringList>
 
-#include "platform/qt/window_frame.h"
+#include "window_frame.h"
 
 namespace desktop {
 

@@ -3,7 +3,7 @@
 // area; in pixels, for any presenter that shows dialogs as windows.
 #pragma once
 
-#include "platform/include/windows.h"
+#include <windows.h>
 
 namespace platform {
 
