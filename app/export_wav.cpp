@@ -9,6 +9,7 @@
 #include "app/titles.h"
 #include "audio/shell_values.h"
 #include "audio/wav_export.h"
+#include "io/output_file.h"
 #include "audio/wave_streamer.h"
 #include "loader/load_song.h"
 #include "loader/song_image.h"
@@ -27,12 +28,17 @@ void exportChosenSong(uint8_t* buffer) {
     }
     LoadError loaded = loadSong(theChip(), theSong(), songPath);
     if (loaded != LoadError::Ok) {
-        showErrorBox(loadErrorText(loaded));
+        showErrorBox(describeLoadFailure(loaded, songPath).c_str());
         return;
     }
     int64_t count = wavSampleCount(theSong());
     const char* wavPath = chooseWavFile();
     if (wavPath == nullptr) {
+        return;
+    }
+    // Writing over the song would lose it.
+    if (isSameFile(wavPath, songPath)) {
+        showErrorBox("The WAVE file cannot be the song it is made from.");
         return;
     }
     WavStream stream;

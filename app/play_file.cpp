@@ -25,7 +25,7 @@ void playFile(const char* path) {
     LoadError result = loadSong(theChip(), theSong(), path);
     if (result != LoadError::Ok) {
         // Nothing plays; the user learns why.
-        showErrorBox(loadErrorText(result));
+        showErrorBox(describeLoadFailure(result, path).c_str());
         return;
     }
     startStreaming();

@@ -80,8 +80,14 @@ bool loadSongOrReport(const std::string& path, LoadedSong& loaded, int& exitStat
 bool readSongOrReport(const std::string& path, SongRecord& song, int& exitStatus);
 // The player's settings for the choices.
 PlayerSettings playerSettings(const SettingChoices& settings);
-// A path as it may be shown on a terminal.
-std::string shownPath(const std::string& path);
 
-// Opens an output named on the command line: "-" is standard output.
-bool openCliOutput(OutputFile& output, const std::string& path);
+// Opens an output named on the command line: "-" is standard output. An
+// output that is the input file itself is refused before anything is opened,
+// and every failure is reported on standard error.
+bool openCliOutput(OutputFile& output, const std::string& path, const std::string& input);
+
+// A failure on standard error: "quibrel-cli: NAME: WHAT", the name made
+// printable; returns status.
+int reportFailure(const std::string& name, const std::string& what, int status);
+// What went wrong with an output, with the system's reason when it gave one.
+std::string outputFailure(const char* what, const OutputFile& output);

@@ -32,7 +32,8 @@ inline constexpr const char* kExitStatusHelp =
     "  0   success\n"
     "  1   the member to pack cannot be read or packed\n"
     "  2   wrong usage\n"
-    "  3   the output cannot be created or written (no partial file is left)\n"
+    "  3   the output cannot be created or written, or is the input itself (an\n"
+    "      existing file is left as it was, and no partial file is left)\n"
     "  4   the song is too long for a WAV file\n"
     "  21  the song cannot be read: the file cannot be opened or read\n"
     "  22  the song cannot be read: file or member above 256 MiB\n"
@@ -49,4 +50,6 @@ inline constexpr const char* kExitStatusHelp =
     "  12  the song cannot be loaded: depacking error (damaged data or CRC)\n"
     "  13  the song cannot be loaded: not a YM2/YM3 song\n"
     "  14  the song cannot be loaded: file not found\n"
-    "  15  the song cannot be loaded: archive header corrupted\n";
+    "  15  the song cannot be loaded: archive header corrupted\n"
+    "Interrupted by SIGINT or SIGTERM, it removes its unfinished output and ends\n"
+    "as the signal does (a shell shows 130 or 143).\n";

@@ -15,13 +15,10 @@ int wavExitStatus(WavError error) {
     return error == WavError::TooLong ? kExitTooLong : kExitOutput;
 }
 
-int reportWavError(const std::string& path, WavError error) {
-    std::fprintf(stderr, "quibrel-cli: %s: %s\n", path.c_str(), wavErrorText(error));
-    return wavExitStatus(error);
-}
-
-// The export's own render loop, chunk by chunk, with a progress bar.
-WavError renderWithProgress(WavStream& stream, int64_t count, LoadedSong& loaded, int outputBits) {
+// The export's own render loop, chunk by chunk, with a progress bar. On a
+// failure, systemError is the system's error number, if it gave one.
+WavError renderWithProgress(WavStream& stream, int64_t count, LoadedSong& loaded, int outputBits,
+                            int& systemError) {
     std::vector<uint8_t> buffer(static_cast<size_t>(kExportChunkSamples) * outputBits / 8);
     ProgressBar progress = startProgress(count);
     WavRender job;
@@ -30,7 +27,9 @@ WavError renderWithProgress(WavStream& stream, int64_t count, LoadedSong& loaded
          done += kExportChunkSamples)
         showProgress(progress, done);
     endProgress(progress);
-    return finishWavRender(job, *loaded.chip);
+    WavError error = finishWavRender(job, *loaded.chip);
+    systemError = job.stream.error;
+    return error;
 }
 
 }  // namespace
@@ -43,9 +42,15 @@ int runExport(const ExportOptions& options) {
     applySettings(*loaded.chip, options.settings);
     int status = kExitOk;
     if (!loadSongOrReport(options.song, loaded, status)) return status;
+    if (isSameFile(options.output, options.song))
+        return reportFailure(options.output, "is the song itself; choose another output", kExitOutput);
     int64_t count = wavSampleCount(loaded.song);
     WavStream stream;
     WavError error = writeWavHeader(options.output.c_str(), count, stream);
-    if (error == WavError::Ok) error = renderWithProgress(stream, count, loaded, outputBits);
-    return error == WavError::Ok ? kExitOk : reportWavError(options.output, error);
+    int systemError = stream.error;
+    if (error == WavError::Ok) error = renderWithProgress(stream, count, loaded, outputBits, systemError);
+    if (error == WavError::Ok) return kExitOk;
+    std::string what = wavErrorText(error);
+    if (systemError != 0) what += " (" + systemErrorText(systemError) + ")";
+    return reportFailure(options.output, what, wavExitStatus(error));
 }

@@ -5,6 +5,7 @@
 #include "exit_status.h"
 #include "loader/load_song.h"
 #include "emulator/frame_interpreter.h"
+#include "io/printable.h"
 
 int runInfo(const InfoOptions& options) {
     int status = kExitOk;
@@ -13,7 +14,7 @@ int runInfo(const InfoOptions& options) {
     const SongImage& song = loaded.song;
     int32_t frames = frameCount(song);
     int32_t hundredths = frames * 2;  // a frame lasts 1/50 s
-    std::printf("file:     %s\n", options.song.c_str());
+    std::printf("file:     %s\n", printable(options.song).c_str());
     std::printf("format:   %s\n", song.format == SongFormat::Ym2 ? "YM2" : "YM3");
     std::printf("frames:   %d\n", frames);
     std::printf("duration: %d:%02d.%02d (%d.%02d s)\n", hundredths / 6000, hundredths / 100 % 60,

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "io/output_file.h"
 #include "exit_status.h"
 
 namespace {
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // Ctrl-C or a termination during a long export leaves no half file.
+    removeTemporariesOnSignals();
 
     CLI::App app{"Export, render, inspect and pack YM chip-music songs.", "quibrel-cli"};
     app.require_subcommand(1);

@@ -45,14 +45,9 @@ int runRender(const RenderOptions& options) {
     int status = kExitOk;
     if (!loadSongOrReport(options.song, loaded, status)) return status;
     OutputFile output;
-    if (!openCliOutput(output, options.output)) {
-        std::fprintf(stderr, "quibrel-cli: %s: cannot be created\n", options.output.c_str());
-        return kExitOutput;
-    }
+    if (!openCliOutput(output, options.output, options.song)) return kExitOutput;
     renderInto(output, loaded, requestedSamples(options), options.bits);
-    if (!closeOutput(output)) {
-        std::fprintf(stderr, "quibrel-cli: %s: writing failed\n", options.output.c_str());
-        return kExitOutput;
-    }
+    if (!closeOutput(output))
+        return reportFailure(options.output, outputFailure("writing failed", output), kExitOutput);
     return kExitOk;
 }

@@ -39,6 +39,8 @@ int runSongExport(const ExportOptions& options) {
     SongRecord song;
     int status = kExitOk;
     if (!readSongOrReport(options.song, song, status)) return status;
+    if (isSameFile(options.output, options.song))
+        return reportFailure(options.output, "is the song itself; choose another output", kExitOutput);
     SongPlayer player;
     const PlayerSettings settings = playerSettings(options.settings);
     startSong(player, song, settings, 16);
@@ -48,6 +50,7 @@ int runSongExport(const ExportOptions& options) {
     WavError error = writeWavHeader(options.output.c_str(), count, stream);
     if (error == WavError::Ok) error = renderSong(stream, player, count);
     if (error == WavError::Ok) return kExitOk;
-    std::fprintf(stderr, "quibrel-cli: %s: %s\n", shownPath(options.output).c_str(), wavErrorText(error));
-    return error == WavError::TooLong ? kExitTooLong : kExitOutput;
+    std::string what = wavErrorText(error);
+    if (stream.error != 0) what += " (" + systemErrorText(stream.error) + ")";
+    return reportFailure(options.output, what, error == WavError::TooLong ? kExitTooLong : kExitOutput);
 }

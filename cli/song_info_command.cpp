@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "exit_status.h"
 #include "formats/song_text.h"
+#include "io/printable.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ uint64_t durationHundredths(const SongRecord& song) {
 
 void printText(const SongRecord& song, const std::string& path) {
     const uint64_t h = durationHundredths(song);
-    std::printf("file:      %s\n", shownPath(path).c_str());
+    std::printf("file:      %s\n", printable(path).c_str());
     std::printf("format:    %s (%s)\n", songFormatName(song.format), containerText(song.storage).c_str());
     std::printf("title:     %s\n", printableSongText(song.title).c_str());
     std::printf("author:    %s\n", printableSongText(song.author).c_str());

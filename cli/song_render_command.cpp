@@ -42,14 +42,9 @@ int runSongRender(const RenderOptions& options) {
     SongPlayer player;
     startSong(player, song, playerSettings(options.settings), options.bits);
     OutputFile output;
-    if (!openCliOutput(output, options.output)) {
-        std::fprintf(stderr, "quibrel-cli: %s: cannot be created\n", shownPath(options.output).c_str());
-        return kExitOutput;
-    }
+    if (!openCliOutput(output, options.output, options.song)) return kExitOutput;
     renderInto(output, player, requestedSamples(options), options.bits);
-    if (!closeOutput(output)) {
-        std::fprintf(stderr, "quibrel-cli: %s: writing failed\n", shownPath(options.output).c_str());
-        return kExitOutput;
-    }
+    if (!closeOutput(output))
+        return reportFailure(options.output, outputFailure("writing failed", output), kExitOutput);
     return kExitOk;
 }

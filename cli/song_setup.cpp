@@ -5,8 +5,8 @@
 #include "commands.h"
 #include "exit_status.h"
 #include "formats/read_song.h"
-#include "formats/song_text.h"
 #include "io/output_file.h"
+#include "io/printable.h"
 #include "loader/load_song.h"
 #include "loader/song_image.h"
 
@@ -23,27 +23,39 @@ void applySettings(ChipEmulator& chip, const SettingChoices& settings) {
 bool loadSongOrReport(const std::string& path, LoadedSong& loaded, int& exitStatus) {
     LoadError result = loadSong(*loaded.chip, loaded.song, path.c_str());
     if (result == LoadError::Ok) return true;
-    std::fprintf(stderr, "quibrel-cli: %s: %s\n", path.c_str(), loadErrorText(result));
-    exitStatus = loadExitStatus(result);
+    exitStatus = reportFailure(path, describeLoadFailure(result, path.c_str()), loadExitStatus(result));
     return false;
 }
 
-bool openCliOutput(OutputFile& output, const std::string& path) {
-    if (path != "-") return openOutputFile(output, path);
-    openStandardOutput(output);
-    return true;
+bool openCliOutput(OutputFile& output, const std::string& path, const std::string& input) {
+    if (path == "-") {
+        openStandardOutput(output);
+        return true;
+    }
+    if (isSameFile(path, input)) {
+        reportFailure(path, "is the input file itself; choose another output", kExitOutput);
+        return false;
+    }
+    if (openOutputFile(output, path)) return true;
+    reportFailure(path, outputFailure("cannot be created", output), kExitOutput);
+    return false;
 }
 
-std::string shownPath(const std::string& path) {
-    return printableSongText(path);
+int reportFailure(const std::string& name, const std::string& what, int status) {
+    std::fprintf(stderr, "quibrel-cli: %s: %s\n", printable(name).c_str(), printable(what).c_str());
+    return status;
+}
+
+std::string outputFailure(const char* what, const OutputFile& output) {
+    if (output.error == 0) return what;
+    return std::string(what) + " (" + systemErrorText(output.error) + ")";
 }
 
 bool readSongOrReport(const std::string& path, SongRecord& song, int& exitStatus) {
     const SongReadResult result = readSongFile(path.c_str(), song);
     if (result.error == SongReadError::Ok) return true;
-    std::fprintf(stderr, "quibrel-cli: %s: %s: %s\n", shownPath(path).c_str(),
-                 songReadErrorText(result.error), result.detail.c_str());
-    exitStatus = readExitStatus(result.error);
+    exitStatus = reportFailure(path, std::string(songReadErrorText(result.error)) + ": " + result.detail,
+                               readExitStatus(result.error));
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "io/output_file.h"
 #include "platform/presenter.h"
 #include "platform/qt/qt_presenter.h"
 #include "platform/sdl_wave_out.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("quibrel"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quibrel/quibrel.png")));
     selectWaveOutDevice(&sdlWaveOut());
+    // Interrupted during a Wave Sample, the program leaves no half file.
+    removeTemporariesOnSignals();
     desktop::QtPresenter presenter;
     // For timing the start-up as a whole: quit once the first window is painted.
     presenter.setCloseWhenShown(!qEnvironmentVariableIsEmpty("QUIBREL_EXIT_WHEN_SHOWN"));

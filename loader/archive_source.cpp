@@ -4,10 +4,35 @@
 
 #include <cstring>
 
+#include "loader/lha_archive.h"
+
+namespace {
+
+// A pipe holds no more than a capped member can pack into, and some slack.
+constexpr size_t kMaxPipeBytes = size_t{kMaxMemberBytes} + kMaxMemberBytes / 8;
+
+void readPipeWhole(ArchiveSource& source) {
+    uint8_t block[65536];
+    size_t got = 0;
+    while (source.owned.size() < kMaxPipeBytes && (got = std::fread(block, 1, sizeof block, source.file)) > 0)
+        source.owned.insert(source.owned.end(), block, block + got);
+    std::fclose(source.file);
+    source.file = nullptr;
+    source.bytes = source.owned.data();
+    source.length = source.owned.size();
+}
+
+}  // namespace
+
 bool openFileSource(ArchiveSource& source, const char* path) {
     source = ArchiveSource{};
     source.file = std::fopen(path, "rb");
-    return source.file != nullptr;
+    if (source.file == nullptr) return false;
+    if (std::fseek(source.file, 0, SEEK_END) != 0)
+        readPipeWhole(source);
+    else
+        std::rewind(source.file);
+    return true;
 }
 
 void openMemorySource(ArchiveSource& source, const uint8_t* bytes, size_t length) {

@@ -5,16 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 struct ArchiveSource {
     std::FILE* file = nullptr;
     const uint8_t* bytes = nullptr;  // memory source, when file is null
     size_t length = 0;
-    size_t position = 0;     // memory source only
-    bool shortRead = false;  // some read found the end of the data
+    size_t position = 0;         // memory source only
+    bool shortRead = false;      // some read found the end of the data
+    std::vector<uint8_t> owned;  // a pipe's bytes, read whole since it cannot seek
 };
 
-// Opens path for reading as raw bytes; false when it cannot be opened.
+// Opens path for reading as raw bytes; false when it cannot be opened. Input
+// that cannot seek (a pipe) is read into memory first.
 bool openFileSource(ArchiveSource& source, const char* path);
 void openMemorySource(ArchiveSource& source, const uint8_t* bytes, size_t length);
 void closeSource(ArchiveSource& source);

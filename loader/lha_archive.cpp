@@ -1,7 +1,6 @@
 // The LHA archive reader: the level-0 header of the first member, its packed
 // bytes, and their decoding into a buffer handed to the caller.
 #include <cstring>
-#include <limits>
 #include <new>
 
 #include "loader/lh5_decoder.h"
@@ -44,9 +43,8 @@ void readHeader(ArchiveSource& source, LhaHeader& h) {
 
 // Everything after the header: sizes, allocation, packed bytes, decoding.
 LoadError readMember(ArchiveSource& source, const LhaHeader& h, uint8_t** buffer) {
-    // The size handed on is 32-bit signed, and an empty member is no song.
-    if (h.unpackedSize == 0 || h.unpackedSize > std::numeric_limits<int32_t>::max())
-        return LoadError::OutOfMemory;
+    // An empty member is no song, and a member past the cap is not allocated.
+    if (h.unpackedSize == 0 || h.unpackedSize > kMaxMemberBytes) return LoadError::OutOfMemory;
     // Announced packed bytes that the file does not hold: no allocation for them.
     if (sourceBytesLeft(source) < h.packedSize) return LoadError::Corrupted;
     uint8_t* packed = new (std::nothrow) uint8_t[h.packedSize > 0 ? h.packedSize : 1];

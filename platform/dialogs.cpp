@@ -34,9 +34,29 @@ ControlKind controlKind(const ControlResource& control) {
     }
 }
 
-// Sets a control's check mark and tells the presenter of a change it can see.
+bool isButton(ControlKind kind) {
+    return kind == ControlKind::PushButton || kind == ControlKind::DefaultPushButton ||
+           kind == ControlKind::RadioButton || kind == ControlKind::CheckBox;
+}
+
+bool takesFocus(const PlatformWindow::Control& control) {
+    ControlKind kind = controlKind(*control.resource);
+    return (control.style & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE && kind != ControlKind::Static &&
+           kind != ControlKind::GroupBox;
+}
+
+void moveFocus(PlatformWindow& dialog, HWND handle, int index) {
+    if (dialog.focus == index) return;
+    dialog.focus = index;
+    if (dialog.opened) currentPresenter().focusChanged(handle);
+}
+
+// A radio button holds the tab stop while it is marked and loses it when it
+// is not, so that Tab reaches a radio group at its marked button.
 void notifyControl(PlatformWindow& dialog, HWND handle, size_t index, UINT check) {
     PlatformWindow::Control& control = dialog.controls[index];
+    if (controlKind(*control.resource) == ControlKind::RadioButton)
+        control.style = check == BST_CHECKED ? control.style | WS_TABSTOP : control.style & ~WS_TABSTOP;
     if (control.check == check) return;
     control.check = check;
     if (dialog.opened) currentPresenter().controlChanged(handle, control.resource->id);
@@ -58,20 +78,22 @@ HWND createDialog(const DialogResource& resource, HWND owner, DLGPROC procedure)
     dialog->style = resource.style;
     dialog->visible = true;
     for (size_t i = 0; i < resource.controlCount; ++i)
-        dialog->controls.push_back({&resource.controls[i], BST_UNCHECKED});
+        dialog->controls.push_back({&resource.controls[i], BST_UNCHECKED, resource.controls[i].style});
     HWND handle = dialog.get();
     layer().windows.push_back(std::move(dialog));
     return handle;
 }
 
-// Sends WM_INITDIALOG with the caller's parameter, then runs the dialog until
-// EndDialog (or its destruction, or the quit message).
+// Sends WM_INITDIALOG with the caller's parameter; when the procedure answers
+// TRUE the first tab stop (as the procedure left the marks) takes the focus.
+// Then runs the dialog until EndDialog (or its destruction, or the quit message).
 void runDialog(HWND handle, PlatformWindow& dialog, LPARAM initParam) {
     Modal modal;
     modal.kind = ModalKind::Dialog;
     modal.dialog = handle;
     layer().modals.push_back(&modal);
-    sendMessage(handle, WM_INITDIALOG, 0, initParam);
+    LRESULT defaultFocus = sendMessage(handle, WM_INITDIALOG, 0, initParam);
+    if (defaultFocus != FALSE && dialog.alive) dialog.focus = firstTabStop(dialog);
     if (!dialog.ended && dialog.alive) {
         dialog.opened = true;
         currentPresenter().dialogOpened(handle);

@@ -48,9 +48,11 @@ struct PlatformWindow {
     struct Control {
         const platform::ControlResource* resource;
         UINT check;
+        DWORD style;  // the template's, as the control changes it (a radio button's tab stop)
     };
     const platform::DialogResource* dialogTemplate = nullptr;
     std::vector<Control> controls;
+    int focus = -1;       // the control with the keyboard focus, by index; -1: none
     bool opened = false;  // shown to the presenter (after WM_INITDIALOG)
     bool ended = false;
     INT_PTR result = 0;
@@ -111,6 +113,21 @@ void clearMessageQueue();
 bool runModalLoop(const std::function<bool()>& done);
 
 ControlKind controlKind(const ControlResource& control);
+bool isButton(ControlKind kind);  // push button, radio button or check box
+// Visible, enabled and of a kind that takes the keyboard focus (not a static
+// text or a group frame).
+bool takesFocus(const PlatformWindow::Control& control);
+// The dialog on top of the modal stack, the only one that takes input; else null.
+PlatformWindow* usableDialog(HWND dialog);
+// Sets a control's check mark as the control's own BM_SETCHECK does, and tells
+// the presenter of a change it can see.
 void notifyControl(PlatformWindow& dialog, HWND handle, size_t index, UINT check);
+// Moves the keyboard focus to a control (index, or -1 for none) and tells the presenter.
+void moveFocus(PlatformWindow& dialog, HWND handle, int index);
+// A click on a button: an automatic button changes its own mark, then the
+// dialog procedure receives WM_COMMAND with BN_CLICKED.
+void pressButton(PlatformWindow& dialog, HWND handle, size_t index);
+// The control the real dialog manager focuses first: the first tab stop, or -1.
+int firstTabStop(const PlatformWindow& dialog);
 
 }  // namespace platform

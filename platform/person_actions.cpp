@@ -12,14 +12,6 @@ PlatformWindow* usableWindow(HWND window) {
     return target != nullptr && target->dialogTemplate == nullptr && topModal() == nullptr ? target : nullptr;
 }
 
-// Only the dialog on top of the modal stack takes input.
-PlatformWindow* usableDialog(HWND dialog) {
-    Modal* modal = topModal();
-    return modal != nullptr && modal->kind == ModalKind::Dialog && modal->dialog == dialog
-               ? liveDialog(dialog)
-               : nullptr;
-}
-
 // The radio buttons of a group: from the WS_GROUP control at or before the
 // clicked one up to the next WS_GROUP control.
 void checkInGroup(PlatformWindow& dialog, HWND handle, size_t clicked) {
@@ -58,6 +50,20 @@ LPARAM commandFor(int id) {
 
 }  // namespace
 
+// Only the dialog on top of the modal stack takes input.
+PlatformWindow* usableDialog(HWND dialog) {
+    Modal* modal = topModal();
+    return modal != nullptr && modal->kind == ModalKind::Dialog && modal->dialog == dialog
+               ? liveDialog(dialog)
+               : nullptr;
+}
+
+void pressButton(PlatformWindow& dialog, HWND handle, size_t index) {
+    int id = dialog.controls[index].resource->id;
+    toggleAutomatic(dialog, handle, index);
+    sendMessage(handle, WM_COMMAND, static_cast<WPARAM>(commandFor(id)), 0);
+}
+
 bool clickMenuItem(HWND window, UINT command) {
     PlatformWindow* target = usableWindow(window);
     if (target == nullptr || target->menu == nullptr) return false;
@@ -70,21 +76,27 @@ bool clickMenuItem(HWND window, UINT command) {
     return true;
 }
 
+// The mouse press gives the button the focus; the release clicks it.
 bool clickControl(HWND dialog, int controlId) {
     PlatformWindow* target = usableDialog(dialog);
     if (target == nullptr) return false;
     for (size_t i = 0; i < target->controls.size(); ++i) {
         const ControlResource& control = *target->controls[i].resource;
-        if (control.id != controlId || (control.style & WS_DISABLED) != 0) continue;
-        ControlKind kind = controlKind(control);
-        bool clickable = kind == ControlKind::PushButton || kind == ControlKind::DefaultPushButton ||
-                         kind == ControlKind::RadioButton || kind == ControlKind::CheckBox;
-        if (!clickable) continue;
-        toggleAutomatic(*target, dialog, i);
-        sendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(commandFor(controlId)), 0);
+        if (control.id != controlId || (target->controls[i].style & WS_DISABLED) != 0) continue;
+        if (!isButton(controlKind(control))) continue;
+        moveFocus(*target, dialog, static_cast<int>(i));
+        pressButton(*target, dialog, i);
         return true;
     }
     return false;
+}
+
+bool focusControl(HWND dialog, size_t index) {
+    PlatformWindow* target = usableDialog(dialog);
+    if (target == nullptr || index >= target->controls.size() || !takesFocus(target->controls[index]))
+        return false;
+    moveFocus(*target, dialog, static_cast<int>(index));
+    return true;
 }
 
 bool pressEnter(HWND dialog) {

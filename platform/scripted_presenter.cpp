@@ -42,6 +42,21 @@ void ScriptedPresenter::closeDialog() {
     queueAction("close the dialog", [] { return platform::closeDialog(activeDialog()); });
 }
 
+void ScriptedPresenter::pressTab(bool backward) {
+    queueAction(backward ? "press Shift+Tab" : "press Tab",
+                [backward] { return platform::pressTab(activeDialog(), backward); });
+}
+
+void ScriptedPresenter::pressArrow(bool forward) {
+    queueAction(forward ? "press Down" : "press Up",
+                [forward] { return platform::pressArrow(activeDialog(), forward); });
+}
+
+void ScriptedPresenter::pressMnemonic(char key, bool alt) {
+    queueAction(std::string(alt ? "press Alt+" : "press ") + key,
+                [key, alt] { return platform::pressMnemonic(activeDialog(), key, alt); });
+}
+
 void ScriptedPresenter::dropFiles(std::vector<std::string> paths) {
     queueAction("drop files",
                 [this, paths = std::move(paths)] { return platform::dropFiles(mainWindow(), paths); });
@@ -85,6 +100,13 @@ UINT ScriptedPresenter::controlCheck(int controlId) const {
     for (const ControlView& control : dialogControls(activeDialog()))
         if (control.id == controlId) return control.check;
     return 0xFFFFFFFF;
+}
+
+std::optional<int> ScriptedPresenter::focusedControl() const {
+    HWND dialog = activeDialog();
+    int focus = dialogFocus(dialog);
+    if (focus < 0) return std::nullopt;
+    return dialogControls(dialog)[static_cast<size_t>(focus)].id;
 }
 
 void ScriptedPresenter::dialogOpened(HWND dialog) {

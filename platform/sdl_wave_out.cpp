@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -37,14 +38,26 @@ SDL_AudioDeviceID SdlWaveOut::openSdlDevice(int bits, int samples, SDL_AudioSpec
     return SDL_OpenAudioDevice(nullptr, 0, &wanted, obtained, 0);
 }
 
+// The program's boxes name no cause; SDL's own reason goes to standard error
+// so that a user can see why there is no sound.
+void reportSdlFailure() {
+    const char* reason = SDL_GetError();
+    std::fprintf(stderr, "quibrel: no sound output: %s\n",
+                 reason != nullptr && reason[0] != '\0' ? reason : "SDL gave no reason");
+}
+
 // Reports both 22.05 kHz mono widths when an output device can be opened.
 // The probe asks for a small buffer: closing a device waits about two of its
 // buffers, and this wait delays the program's first window.
 MMRESULT SdlWaveOut::queryCapabilities(WAVEOUTCAPSA& caps) {
     if (device_ != 0) return MMSYSERR_ALLOCATED;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return MMSYSERR_NODRIVER;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        reportSdlFailure();
+        return MMSYSERR_NODRIVER;
+    }
     SDL_AudioSpec obtained{};
     SDL_AudioDeviceID probe = openSdlDevice(16, 128, &obtained, nullptr);
+    if (probe == 0) reportSdlFailure();
     if (probe != 0) SDL_CloseAudioDevice(probe);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (probe == 0) return MMSYSERR_NODRIVER;
@@ -58,11 +71,15 @@ MMRESULT SdlWaveOut::queryCapabilities(WAVEOUTCAPSA& caps) {
 MMRESULT SdlWaveOut::start(const WAVEFORMATEX& format, HWAVEOUT stream) {
     if (device_ != 0) return MMSYSERR_ALLOCATED;
     if (format.nSamplesPerSec != 22050) return WAVERR_BADFORMAT;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return MMSYSERR_NODRIVER;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        reportSdlFailure();
+        return MMSYSERR_NODRIVER;
+    }
     stream_ = stream;
     SDL_AudioSpec obtained{};
     device_ = openSdlDevice(format.wBitsPerSample, 1024, &obtained, this);
     if (device_ == 0) {
+        reportSdlFailure();
         stream_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return MMSYSERR_ALLOCATED;

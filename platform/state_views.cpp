@@ -44,9 +44,14 @@ std::vector<ControlView> dialogControls(HWND dialog) {
     for (const auto& control : target->controls) {
         const ControlResource& r = *control.resource;
         views.push_back({r.id, controlKind(r), r.text != nullptr ? r.text : "", r.x, r.y, r.width, r.height,
-                         r.style, control.check});
+                         control.style, control.check});
     }
     return views;
+}
+
+int dialogFocus(HWND dialog) {
+    const PlatformWindow* target = liveDialog(dialog);
+    return target != nullptr ? target->focus : -1;
 }
 
 ModalKind activeModalKind() {

@@ -150,6 +150,7 @@ struct WNDCLASSA {
 #define MF_CHECKED 0x0008
 
 // Dialog template styles.
+#define DS_ABSALIGN 0x0001L
 #define DS_SETFONT 0x0040L
 #define DS_MODALFRAME 0x0080L
 #define DS_3DLOOK 0x0004L
@@ -172,6 +173,7 @@ struct WNDCLASSA {
 #define SS_LEFT 0x00000000L
 #define SS_CENTER 0x00000001L
 #define SS_RIGHT 0x00000002L
+#define SS_NOPREFIX 0x00000080L
 #define SS_NOTIFY 0x00000100L
 #define LBS_NOTIFY 0x0001L
 #define LBS_SORT 0x0002L

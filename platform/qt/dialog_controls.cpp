@@ -2,12 +2,13 @@
 #include "dialog_controls.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include "group_frame.h"
 
 namespace desktop {
 
@@ -17,27 +18,28 @@ QString controlText(const platform::ControlView& control) {
     return QString::fromLocal8Bit(control.text.c_str());
 }
 
+// A button shows its & mnemonic but leaves the key to the layer's dialog
+// manager: Qt's own mnemonic shortcut would click it even when another
+// control shares the letter.
+void dropQtMnemonic(QAbstractButton& button) {
+    button.setShortcut(QKeySequence());
+}
+
 // Push buttons leave Enter to the dialog, which sends the default button.
 QWidget* createPushButton(QWidget& parent, const platform::ControlView& control) {
     auto* button = new QPushButton(controlText(control), &parent);
+    dropQtMnemonic(*button);
     button->setAutoDefault(false);
     button->setDefault(control.kind == platform::ControlKind::DefaultPushButton);
     return button;
 }
 
 QWidget* createCheckable(QAbstractButton* button, const platform::ControlView& control) {
+    dropQtMnemonic(*button);
     button->setCheckable(true);
     button->setAutoExclusive(false);
     showCheck(*button, control.check);
     return button;
-}
-
-// A group frame is drawn behind the controls it surrounds and takes no clicks.
-QWidget* createGroupBox(QWidget& parent, const platform::ControlView& control) {
-    auto* frame = new QGroupBox(staticText(control.text), &parent);
-    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    frame->setFocusPolicy(Qt::NoFocus);
-    return frame;
 }
 
 QWidget* createStatic(QWidget& parent, const platform::ControlView& control) {
@@ -57,7 +59,7 @@ QWidget* createWidget(QWidget& parent, const platform::ControlView& control) {
         case platform::ControlKind::DefaultPushButton:
             return createPushButton(parent, control);
         case platform::ControlKind::GroupBox:
-            return createGroupBox(parent, control);
+            return new GroupFrame(control.text, &parent);
         case platform::ControlKind::RadioButton:
             return createCheckable(new QRadioButton(controlText(control), &parent), control);
         case platform::ControlKind::CheckBox:
@@ -73,11 +75,12 @@ QWidget* createWidget(QWidget& parent, const platform::ControlView& control) {
     return createStatic(parent, control);
 }
 
-// Tab stops take the keyboard focus by tab and click, other buttons by click.
+// Buttons and fields take the focus by click; Tab is the layer's, so Qt's
+// tab chain is not used.
 Qt::FocusPolicy focusPolicy(const platform::ControlView& control) {
     if (control.kind == platform::ControlKind::GroupBox || control.kind == platform::ControlKind::Static)
         return Qt::NoFocus;
-    return (control.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
+    return Qt::ClickFocus;
 }
 
 }  // namespace

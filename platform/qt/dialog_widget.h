@@ -1,7 +1,9 @@
 // The Qt window that shows one of the layer's open dialogs, laid out from its
-// template in dialog units. Clicks go to the layer as control clicks, Enter
-// and Escape as the default button and Cancel, the close button as WM_CLOSE;
-// the dialog ends only when the layer ends it.
+// template in dialog units and placed as the real dialog manager places it.
+// Clicks go to the layer as control clicks; the keyboard (Enter, Escape, Tab,
+// arrows, mnemonics) goes to the layer's dialog manager, whose focus the
+// widgets show; the close button sends WM_CLOSE. The dialog ends only when
+// the layer ends it.
 #pragma once
 
 #include <vector>
@@ -21,9 +23,11 @@ public:
     // Shows the layer's check mark of one control.
     void refreshControl(int controlId);
     void refreshChecks();
+    // Gives the keyboard focus to the control the layer's focus is on.
+    void refreshFocus(bool byKeyboard);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override {}
 
@@ -32,9 +36,11 @@ private:
     void markDefaultButton();
     void place(QWidget* owner);
     void click(int controlId);
+    bool handleKey(const QKeyEvent& key);
+    int controlIndex(const QObject* widget) const;
 
     HWND dialog_;
-    std::vector<QWidget*> controls_;  // in template order
+    std::vector<QWidget*> controls_;  // in template order, as the layer's controls
 };
 
 }  // namespace desktop

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <optional>
+
 #include "platform/presenter.h"
 #include "menu_bar.h"
 #include "window_frame.h"
@@ -29,6 +31,27 @@ std::vector<std::string> droppedPaths(const QMimeData* data) {
         paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
     }
     return paths;
+}
+
+// The program only reads a dropped file, so the drop is taken as a copy, or
+// a link when the source offers no copy; never as a move, after which the
+// source (a file manager) would delete the user's file.
+std::optional<Qt::DropAction> safeDropAction(Qt::DropActions offered) {
+    if (offered & Qt::CopyAction) return Qt::CopyAction;
+    if (offered & Qt::LinkAction) return Qt::LinkAction;
+    return std::nullopt;
+}
+
+// Accepts a drag or drop of local files with a safe action; else refuses it.
+bool acceptFiles(QDropEvent& event, bool acceptsFiles) {
+    std::optional<Qt::DropAction> action = safeDropAction(event.possibleActions());
+    if (!acceptsFiles || !action || droppedPaths(event.mimeData()).empty()) {
+        event.ignore();
+        return false;
+    }
+    event.setDropAction(*action);
+    event.accept();
+    return true;
 }
 
 }  // namespace
@@ -87,18 +110,17 @@ void MainWindowWidget::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindowWidget::dragEnterEvent(QDragEnterEvent* event) {
-    if (platform::windowView(window_).acceptsFiles && !droppedPaths(event->mimeData()).empty())
-        event->acceptProposedAction();
+    acceptFiles(*event, platform::windowView(window_).acceptsFiles);
 }
 
 void MainWindowWidget::dragMoveEvent(QDragMoveEvent* event) {
-    if (platform::windowView(window_).acceptsFiles && !droppedPaths(event->mimeData()).empty())
-        event->acceptProposedAction();
+    acceptFiles(*event, platform::windowView(window_).acceptsFiles);
 }
 
 void MainWindowWidget::dropEvent(QDropEvent* event) {
-    std::vector<std::string> paths = droppedPaths(event->mimeData());
-    if (!paths.empty() && platform::dropFiles(window_, paths)) event->acceptProposedAction();
+    bool acceptsFiles = platform::windowView(window_).acceptsFiles;
+    if (acceptFiles(*event, acceptsFiles) && !platform::dropFiles(window_, droppedPaths(event->mimeData())))
+        event->ignore();
 }
 
 void MainWindowWidget::paintEvent(QPaintEvent* event) {

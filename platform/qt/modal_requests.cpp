@@ -2,7 +2,11 @@
 #include "modal_requests.h"
 
 #include <QFile>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QStringList>
+
+#include "window_frame.h"
 
 namespace desktop {
 
@@ -35,6 +39,17 @@ void answer(QFileDialog& dialog, int result) {
         platform::cancelFileDialog();
 }
 
+// A box is at least as wide as its title bar needs for the whole caption: a
+// blank item across the box's layout holds that width (the box computes its
+// own size from its layout).
+void fitCaption(QMessageBox& box) {
+    auto* grid = dynamic_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) return;
+    int width = titleBarWidth(box.windowTitle());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                  1, grid->columnCount());
+}
+
 }  // namespace
 
 QMessageBox::Icon messageBoxIcon(UINT flags) {
@@ -56,6 +71,7 @@ QMessageBox::Icon messageBoxIcon(UINT flags) {
 QMessageBox* openMessageBox(const platform::MessageBoxRequest& request, QWidget* owner) {
     auto* box = new QMessageBox(messageBoxIcon(request.flags), ansi(request.caption), ansi(request.text),
                                 QMessageBox::Ok, owner);
+    fitCaption(*box);
     box->setWindowModality(Qt::ApplicationModal);
     QObject::connect(box, &QDialog::finished, box, [box] {
         platform::answerMessageBox(IDOK);

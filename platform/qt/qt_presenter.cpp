@@ -60,6 +60,7 @@ void QtPresenter::dialogOpened(HWND dialog) {
     auto* widget = new DialogWidget(dialog, ownerWidget(platform::windowView(dialog).owner));
     dialogs_[dialog] = widget;
     if (platform::windowView(dialog).visible) widget->show();
+    widget->refreshFocus(false);
 }
 
 void QtPresenter::dialogClosed(HWND dialog) {
@@ -72,6 +73,10 @@ void QtPresenter::dialogClosed(HWND dialog) {
 
 void QtPresenter::controlChanged(HWND dialog, int controlId) {
     if (auto found = dialogs_.find(dialog); found != dialogs_.end()) found->second->refreshControl(controlId);
+}
+
+void QtPresenter::focusChanged(HWND dialog) {
+    if (auto found = dialogs_.find(dialog); found != dialogs_.end()) found->second->refreshFocus(true);
 }
 
 void QtPresenter::messageBoxOpened(const platform::MessageBoxRequest& request) {

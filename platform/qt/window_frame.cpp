@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QFontMetrics>
+
 namespace desktop {
 
 namespace {
@@ -51,6 +54,27 @@ QSize contentSize(DWORD style, QSize outer, bool hasMenu, int qtMenuBarHeight) {
     int client = outer.height() - 2 * frame - caption - (hasMenu ? kMenuBarHeight : 0);
     int height = std::max(0, client) + (hasMenu ? qtMenuBarHeight : 0);
     return QSize(width, height);
+}
+
+QFont titleBarFont() {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return font;
+}
+
+int titleBarWidth(const QString& title) {
+    return QFontMetrics(titleBarFont()).horizontalAdvance(title) + kTitleBarAllowance;
+}
+
+QPoint clientOffset(DWORD style) {
+    int frame = frameWidth(style);
+    return QPoint(frame, frame + (hasCaption(style) ? kCaptionHeight : 0));
+}
+
+QSize outerSize(DWORD style, QSize client) {
+    QPoint offset = clientOffset(style);
+    int frame = frameWidth(style);
+    return QSize(client.width() + 2 * frame, client.height() + offset.y() + frame);
 }
 
 }  // namespace desktop

@@ -3,6 +3,9 @@
 // and caption take, by the frame metrics of the classic desktop it mimics.
 #pragma once
 
+#include <QFont>
+#include <QPoint>
+#include <QString>
 #include <QSize>
 #include <Qt>
 
@@ -25,5 +28,22 @@ bool resizable(DWORD style);
 // bar keeps what the classic menu bar leaves of it, and the menu bar gets the
 // height Qt's style needs.
 QSize contentSize(DWORD style, QSize outer, bool hasMenu, int qtMenuBarHeight);
+
+// What a window manager's title bar takes besides the title text: the
+// window's icon and up to three buttons, and a margin at either end.
+inline constexpr int kTitleBarButtonWidth = 28;
+inline constexpr int kTitleBarMargin = 8;
+inline constexpr int kTitleBarAllowance = 4 * kTitleBarButtonWidth + 2 * kTitleBarMargin;
+
+// The font window managers commonly draw titles in (the application's, bold);
+// Qt cannot ask the window manager for it.
+QFont titleBarFont();
+// The width a window needs for its title bar to show the whole title.
+int titleBarWidth(const QString& title);
+
+// Where the client area of a window without a menu sits in its outer
+// rectangle, and that rectangle's size for a given client size.
+QPoint clientOffset(DWORD style);
+QSize outerSize(DWORD style, QSize client);
 
 }  // namespace desktop

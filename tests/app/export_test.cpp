@@ -14,6 +14,8 @@
 #include "emulator/chip_emulator.h"
 #include "loader/load_song.h"
 #include "loader/song_image.h"
+#include "packer/lha_writer.h"
+#include "packer/ym_member.h"
 #include "platform/presenter.h"
 #include "tests/app/shell_fixture.h"
 
@@ -212,6 +214,82 @@ TEST_F(ShellTest, AVoiceSwitchedOffBeforeAnExport) {
     EXPECT_EQ(recordedAfterClicks[1], 0);
     EXPECT_EQ(enabledAfterClicks[1], 0);
     EXPECT_TRUE(presenter.refusedActions().empty());
+}
+
+// Choosing the song itself as the WAVE file used to replace the song.
+TEST_F(ShellTest, TheSongItselfIsRefusedAsTheWaveFile) {
+    std::string path = song("SONG.YM", 100);
+    fs::create_symlink(path, folder.path() / "link.wav");
+    const std::vector<uint8_t> before = readFile(path);
+    for (const std::string& target : {path, (folder.path() / "link.wav").string()}) {
+        presenter.answerFile(path);
+        presenter.answerFile(target);
+        presenter.clickMenu(CmdWaveSample);
+    }
+    presenter.clickMenu(CmdQuit);
+    EXPECT_EQ(runProgram(), 0);
+    ASSERT_EQ(presenter.messageBoxes().size(), 2u);
+    for (const platform::MessageBoxRequest& box : presenter.messageBoxes()) {
+        EXPECT_EQ(box.text, "The WAVE file cannot be the song it is made from.");
+        EXPECT_EQ(box.caption, "QUIBREL-Error");
+    }
+    EXPECT_TRUE(readFile(path) == before);
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "link.wav"));
+}
+
+// The emulator keeps its noise generator's sequence across songs: every
+// initialise continues it. So a second Wave Sample of one song in one
+// session differs (inaudibly, in the noise) from the first. The first is
+// what quibrel-cli export writes (a fresh start at 16 bits); the second is
+// what a fresh emulator writes after the same earlier calls.
+TEST_F(ShellTest, TwoWaveSamplesInOneSessionFollowTheEmulatorsCalls) {
+    // Noise on voice A in every frame, so that the noise table is heard.
+    const int frames = 60;
+    std::vector<uint8_t> framesBytes(frames * kFrameSize, 0);
+    for (int f = 0; f < frames; ++f) {
+        uint8_t* r = &framesBytes[f * kFrameSize];
+        r[0] = 100, r[6] = 3, r[7] = 0x36, r[8] = 15, r[13] = 0xFF;
+    }
+    std::string path = (folder.path() / "NOISE.YM").string();
+    std::vector<uint8_t> member = ymMemberBytes(SongFormat::Ym3, framesBytes.data(), frames);
+    std::vector<uint8_t> archive;
+    ASSERT_EQ(buildLhaArchive("noise.bin", member.data(), static_cast<uint32_t>(member.size()), archive),
+              LhaWriteError::Ok);
+    writeFile(path, archive);
+    const fs::path takes[2] = {folder.path() / "first.wav", folder.path() / "second.wav"};
+
+    // A program just started: its emulator as a fresh process has it.
+    auto fresh = std::make_unique<ChipEmulator>();
+    theChip() = *fresh;
+    for (const fs::path& take : takes) {
+        presenter.answerFile(path);
+        presenter.answerFile(take.string());
+        presenter.clickMenu(CmdWaveSample);
+    }
+    presenter.clickMenu(CmdQuit);
+    EXPECT_EQ(runProgram(), 0);
+
+    // quibrel-cli export: start at 16 bits, load, export. The second: the
+    // same after the start and the first export's two initialise calls.
+    auto exported = [&](int earlierCalls, const fs::path& out) {
+        auto chip = std::make_unique<ChipEmulator>();
+        initialise(*chip, 16);
+        for (int i = 0; i < earlierCalls; ++i) initialise(*chip, i % 2 == 0 ? 8 : 16);
+        SongImage image;
+        EXPECT_EQ(loadSong(*chip, image, path.c_str()), LoadError::Ok);
+        WavStream stream;
+        EXPECT_EQ(writeWavHeader(out.c_str(), wavSampleCount(image), stream), WavError::Ok);
+        std::vector<uint8_t> buffer(kExportChunkSamples * 2);
+        EXPECT_EQ(renderSongToWav(stream, wavSampleCount(image), buffer.data(), *chip, image, 16),
+                  WavError::Ok);
+        releaseSong(image);
+        return readFile(out);
+    };
+    const std::vector<uint8_t> first = readFile(takes[0]);
+    const std::vector<uint8_t> second = readFile(takes[1]);
+    EXPECT_TRUE(first == exported(0, folder.path() / "cli.wav"));
+    EXPECT_TRUE(second == exported(2, folder.path() / "after-two-calls.wav"));
+    EXPECT_FALSE(first == second);
 }
 
 }  // namespace

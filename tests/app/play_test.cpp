@@ -131,6 +131,7 @@ TEST_F(ShellTest, StopEndsTheSongAndGraysItself) {
 struct BadSong {
     const char* name;
     LoadError result;
+    const char* text;  // the box's text: the load result's, and the system's reason to a failed open
 };
 
 // A song that fails to load while another plays stops that one and says why.
@@ -141,9 +142,9 @@ TEST_F(ShellTest, ASongThatFailsToLoadStopsPlaybackAndIsReported) {
     ASSERT_EQ(buildLhaArchive("notes.txt", notASong, sizeof notASong, archive), LhaWriteError::Ok);
     writeFile(folder.path() / "notes.ym", archive);
     const BadSong cases[] = {
-        {"missing.ym", LoadError::NotFound},
-        {"text.ym", LoadError::Corrupted},
-        {"notes.ym", LoadError::BadFormat},
+        {"missing.ym", LoadError::NotFound, "YM File Not Found. (No such file or directory)"},
+        {"text.ym", LoadError::Corrupted, "YM File is corrupted."},
+        {"notes.ym", LoadError::BadFormat, "YM File has a bad Format."},
     };
     std::string good = song("GOOD.YM");
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -167,7 +168,7 @@ TEST_F(ShellTest, ASongThatFailsToLoadStopsPlaybackAndIsReported) {
     ASSERT_EQ(presenter.messageBoxes().size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const platform::MessageBoxRequest& box = presenter.messageBoxes()[i];
-        EXPECT_EQ(box.text, loadErrorText(cases[i].result)) << cases[i].name;
+        EXPECT_EQ(box.text, cases[i].text) << cases[i].name;
         EXPECT_EQ(box.caption, "QUIBREL-Error");
         EXPECT_EQ(box.flags, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
         EXPECT_EQ(box.owner, mainWindow);

@@ -242,7 +242,7 @@ TEST_F(WavExportTest, SampleCountsNeverOverflowAndTooLongSongsAreRefused) {
             continue;
         }
         ASSERT_EQ(error, WavError::Ok);
-        std::fclose(stream.file);
+        ASSERT_TRUE(closeOutput(stream));
         std::vector<uint8_t> header = readFile(target);
         EXPECT_EQ(readLittleEndian(header, 40, 4), c.samples);
         EXPECT_EQ(readLittleEndian(header, 4, 4), c.samples + 36);

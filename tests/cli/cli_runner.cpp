@@ -41,6 +41,30 @@ std::string readText(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+std::vector<uint8_t> readBytes(const std::string& path) {
+    std::string text = readText(path);
+    return {text.begin(), text.end()};
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+int startCli(const std::vector<std::string>& args) {
+    int quiet = open("/dev/null", O_WRONLY);
+    pid_t child = fork();
+    if (child == 0) execCli(args, quiet, quiet, 0);
+    close(quiet);
+    return child;
+}
+
+int waitCli(int child) {
+    int status = 0;
+    if (child <= 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 CliRun runCli(const std::vector<std::string>& args, int64_t fileSizeLimit, const std::string& stdoutPath) {
     std::string outPath, errPath;
     int out = stdoutPath.empty() ? temporaryFile(outPath) : open(stdoutPath.c_str(), O_WRONLY);
@@ -50,9 +74,7 @@ CliRun runCli(const std::vector<std::string>& args, int64_t fileSizeLimit, const
     if (child == 0) execCli(args, out, err, fileSizeLimit);
     close(out);
     close(err);
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child)
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.status = waitCli(child);
     if (stdoutPath.empty()) {
         run.out = readText(outPath);
         unlink(outPath.c_str());

@@ -18,4 +18,11 @@ struct CliRun {
 CliRun runCli(const std::vector<std::string>& args, int64_t fileSizeLimit = 0,
               const std::string& stdoutPath = "");
 
+// Starts quibrel-cli without waiting for it (standard output and error go
+// to /dev/null); waitCli gives its status as runCli does.
+int startCli(const std::vector<std::string>& args);
+int waitCli(int child);
+
 std::string readText(const std::string& path);
+std::vector<uint8_t> readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -18,6 +18,7 @@
 #include "loader/song_image.h"
 #include "emulator/frame_interpreter.h"
 #include "formats/read_song.h"
+#include "packer/lha_writer.h"
 #include "playback/song_player.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/song_members.h"
@@ -45,15 +46,6 @@ const Settings kSettings[] = {
 std::vector<std::string> joined(std::vector<std::string> head, const std::vector<std::string>& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
-}
-
-void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-std::vector<uint8_t> readBytes(const fs::path& path) {
-    std::string text = readText(path);
-    return {text.begin(), text.end()};
 }
 
 // A fresh emulator as at program start, with the settings chosen.
@@ -140,6 +132,16 @@ protected:
         writeBytes(memberPath, member);
         CliRun run = runCli({"pack", memberPath, song});
         EXPECT_EQ(run.status, 0) << run.err;
+        return song;
+    }
+
+    // An archive made in-process, for members that pack refuses (an empty one).
+    static fs::path archived(const std::string& name, const std::vector<uint8_t>& member) {
+        std::vector<uint8_t> archive;
+        EXPECT_EQ(buildLhaArchive(name.c_str(), member.data(), static_cast<uint32_t>(member.size()), archive),
+                  LhaWriteError::Ok);
+        fs::path song = dir / (name + ".ym");
+        writeBytes(song, archive);
         return song;
     }
 
@@ -238,7 +240,7 @@ TEST_F(CliTest, ASongThatFailsToLoadClassicallyExitsWithItsOwnStatus) {
         {dir / "corrupted.ym", LoadError::Corrupted},
         {dir / "damaged.ym", LoadError::DepackingError},
         {packed("text.txt", std::vector<uint8_t>(500, 'x')), LoadError::BadFormat},
-        {packed("empty.bin", {}), LoadError::OutOfMemory},
+        {archived("empty.bin", {}), LoadError::OutOfMemory},
     };
     for (const auto& [song, result] : cases) {
         for (const std::vector<std::string>& command :
@@ -282,7 +284,7 @@ TEST_F(CliTest, ASongThatCannotBeReadExitsWithItsOwnStatus) {
         {dir / "level3.ym", 24, "level 3"},
         {dir / "corrupted.ym", 25, "header size 0"},
         {dir / "damaged.ym", 26, "damaged"},
-        {packed("empty.bin", {}), 27, "empty"},
+        {archived("empty.bin", {}), 27, "empty"},
     };
     for (const auto& [song, status, detail] : cases) {
         for (const std::vector<std::string>& command :

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -21,13 +22,16 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 
 #include "app/resource.h"
 #include "audio/wave_streamer.h"
 #include "emulator/chip_emulator.h"
 #include "platform/presenter.h"
 #include "platform/qt/qt_presenter.h"
+#include "platform/qt/window_frame.h"
 #include "platform/sdl_wave_out.h"
+#include "tests/desktop/desktop_program.h"
 #include "tests/desktop/pcm_match.h"
 #include "tests/desktop/session_driver.h"
 #include "tests/desktop/widget_finder.h"
@@ -40,57 +44,6 @@ const std::string kSong = QUIBREL_SOURCE_DIR "/songs/demo-ym3.ym";
 const std::string kSecondSong = QUIBREL_SOURCE_DIR "/songs/demo-ym2.ym";
 const std::string kOutDir = QUIBREL_DESKTOP_TEST_OUT;
 constexpr int64_t kSecond = kSampleRate;
-
-// One Qt application for the whole test program, on the offscreen platform
-// unless the environment names another; it goes before static destruction.
-class QtEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app_ = std::make_unique<QApplication>(argc_, argv_);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[24] = "desktop_session_test";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
-
-testing::Environment* const qtEnvironment = testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// Runs the program's WinMain with the Qt presenter and the SDL device.
-int runProgram(desktop::QtPresenter& presenter) {
-    static char name[] = "quibrel";
-    char* argv[] = {name, nullptr};
-    platform::resetPlatform();
-    selectWaveOutDevice(&sdlWaveOut());
-    int status = platform::platformMain(1, argv, presenter);
-    selectWaveOutDevice(nullptr);
-    return status;
-}
-
-std::string title(const desktop::QtPresenter& presenter) {
-    QMainWindow* window = mainWindowWidget(presenter);
-    return window != nullptr ? window->windowTitle().toStdString() : std::string();
-}
-
-bool enabled(const desktop::QtPresenter& presenter, unsigned command) {
-    QAction* action = menuAction(presenter, command);
-    return action != nullptr && action->isEnabled();
-}
-
-void trigger(SessionDriver& driver, const desktop::QtPresenter& presenter, unsigned command) {
-    QAction* action = menuAction(presenter, command);
-    if (action == nullptr) return driver.fail("no menu item " + std::to_string(command));
-    action->trigger();
-}
-
-bool isChecked(QWidget* dialog, int controlId) {
-    auto* button = dynamic_cast<QAbstractButton*>(controlWidget(dialog, controlId));
-    return button != nullptr && button->isChecked();
-}
 
 // The main window: fixed size, minimise but no maximise button, the start
 // title and the menu's initial states.
@@ -355,8 +308,9 @@ TEST(DesktopSession, PlaysChangesAndStopsThroughTheWidgets) {
     checkExportedFile();
 }
 
-// Without a sound device the program says so in a box of its own and ends
-// when the box is closed.
+// Without a sound device the program says so in a box of its own, wide
+// enough for its caption, and ends when the box is closed; SDL's reason goes
+// to standard error.
 TEST(DesktopSession, ReportsAMissingSoundDevice) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     desktop::QtPresenter presenter;
@@ -368,9 +322,25 @@ TEST(DesktopSession, ReportsAMissingSoundDevice) {
             EXPECT_EQ(box->text(), "WaveOut Device already in use.");
             EXPECT_EQ(box->windowTitle(), "QUIBREL ERROR.");
             EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            QFontMetrics metrics(desktop::titleBarFont());
+            QString caption = box->windowTitle();
+            EXPECT_EQ(
+                metrics.elidedText(caption, Qt::ElideMiddle, box->width() - desktop::kTitleBarAllowance),
+                caption);
+            EXPECT_TRUE(saveScreenshot(box, kOutDir + "/startup_error_box.png"));
             clickButton(box->button(QMessageBox::Ok));
         });
     driver.start();
+    testing::internal::CaptureStderr();
     runProgram(presenter);
+    std::string said = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(driver.finished()) << driver.failure();
+    // One line of ours (Qt's offscreen plugin may add its own remarks).
+    std::vector<std::string> ours;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("quibrel: ", 0) == 0) ours.push_back(line);
+    ASSERT_EQ(ours.size(), 1u) << said;
+    EXPECT_EQ(ours[0], "quibrel: no sound output: Audio target 'no-such-driver' not available")
+        << "SDL's reason is missing";
 }

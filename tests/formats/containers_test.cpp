@@ -202,7 +202,7 @@ TEST(Containers, DamagedHeadersAreNamed) {
 // its size.
 TEST(Containers, MemberCapRefusesBeforeAllocating) {
     const Bytes m = member();
-    for (uint32_t declared : {uint32_t{kMaxMemberBytes + 1}, 0xC0000000u}) {
+    for (uint32_t declared : {uint32_t{kMaxSongBytes + 1}, 0xC0000000u}) {
         Bytes archive = level0(m, packed(m));
         for (int i = 0; i < 4; ++i) archive[11 + i] = static_cast<uint8_t>(declared >> (8 * i));
         SongRecord song;
@@ -222,7 +222,7 @@ TEST(Containers, FileAboveTheCapIsRefusedUnread) {
         std::fwrite("YM3!", 1, 4, file);
         std::fclose(file);
     }
-    std::filesystem::resize_file(path, kMaxMemberBytes + 1);
+    std::filesystem::resize_file(path, kMaxSongBytes + 1);
     SongRecord song;
     SongReadResult result = readSongFile(path.c_str(), song);
     std::remove(path.c_str());

@@ -12,7 +12,8 @@
 
 namespace {
 
-// Below the sanitizer's allocation limit (fuzz_options.cpp).
+// A member cap well below the fuzzer's memory limit, so that a header
+// declaring the full 256 MiB does not make every run slow.
 constexpr uint64_t kFuzzMemberLimit = 16ull * 1024 * 1024;
 
 bool consistent(const SongRecord& song) {

@@ -100,7 +100,8 @@ std::map<std::string, std::vector<uint32_t>> readGolden(const fs::path& file) {
         fields >> name;
         if (!name.empty() && name.back() == ':') name.pop_back();
         std::vector<uint32_t>& sums = golden[name];
-        for (std::string hex; fields >> hex;) sums.push_back(static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
+        for (std::string hex; fields >> hex;)
+            sums.push_back(static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
     }
     return golden;
 }

@@ -13,6 +13,21 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+std::vector<Lh5Token> literals(const char* text) {
+    std::vector<Lh5Token> tokens;
+    for (const char* c = text; *c != 0; ++c) tokens.push_back(literalToken(static_cast<uint8_t>(*c)));
+    return tokens;
+}
+
+// CRC-16/ARC continued from crc over size bytes, bit by bit (run once, by hand).
+uint16_t crcOf(const uint8_t* data, size_t size, uint16_t crc) {
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+    }
+    return crc;
+}
+
 Bytes dumpOf(size_t n, unsigned seed) {
     Bytes b(n);
     for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>((i * seed) >> 3 ^ (i % 14));
@@ -42,6 +57,29 @@ Bytes zeroRunPastEnd() {
     Bytes b = out.bytes();
     b.resize(b.size() + 16, 0);
     return b;
+}
+
+// "YM3!" and then about 2 GB of '!': blocks of 65535 matches of 256 bytes at
+// distance 1, each sent with single-symbol codes, so a block costs a few
+// bytes. The archive is valid (lhasa unpacks it), and tiny.
+LhaArchive declaresTwoGigabytes() {
+    constexpr int kBlocks = 128;
+    constexpr uint32_t kBlockBytes = 65535u * 256u;
+    BitWriter out;
+    writeBlock(out, huffmanBlock(literals("YM3!")));
+    Lh5Block repeat;
+    repeat.charSingle = 509;    // a match of 256
+    repeat.positionSingle = 0;  // at distance 1
+    repeat.tokens.assign(65535, Lh5Token{509, 0});
+    for (int i = 0; i < kBlocks; ++i) writeBlock(out, repeat);
+    LhaArchive a;
+    a.packed = out.bytes();
+    a.unpackedSize = 4 + int64_t{kBlocks} * kBlockBytes;
+    uint16_t crc = crcOf(reinterpret_cast<const uint8_t*>("YM3!"), 4, 0);
+    const uint8_t bang = '!';
+    for (int64_t i = 4; i < a.unpackedSize; ++i) crc = crcOf(&bang, 1, crc);
+    a.crc = crc;
+    return a;
 }
 
 void write(const std::string& folder, const std::string& name, const Bytes& bytes) {
@@ -90,5 +128,6 @@ int main(int argc, char** argv) {
     }
     write(f, "match-before-start.lzh", lhaBytes(a));
     write(f, "empty.lzh", {});
+    write(f, "declares-2gb.lzh", lhaBytes(declaresTwoGigabytes()));
     return 0;
 }

@@ -106,14 +106,20 @@ TEST(SdlWaveOut, DiskDriverPlaysTheQueuedBytesAndHandsBuffersBack) {
     unsetenv("SDL_AUDIODRIVER");
 }
 
-TEST(SdlWaveOut, NoUsableDriverMeansNoCapabilities) {
+// Each failure also tells standard error SDL's own reason, in one line.
+TEST(SdlWaveOut, NoUsableDriverMeansNoCapabilitiesAndSaysWhy) {
     setenv("SDL_AUDIODRIVER", "nonexistent", 1);
     platform::resetPlatform();
     selectWaveOutDevice(&sdlWaveOut());
+    const std::string reason = "quibrel: no sound output: Audio target 'nonexistent' not available\n";
     WAVEOUTCAPSA caps{};
+    testing::internal::CaptureStderr();
     EXPECT_NE(waveOutGetDevCapsA(WAVE_MAPPER, &caps, sizeof caps), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), reason);
     HWAVEOUT stream = nullptr;
+    testing::internal::CaptureStderr();
     EXPECT_NE(openStream(&stream, nullptr), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), reason);
     selectWaveOutDevice(nullptr);
     unsetenv("SDL_AUDIODRIVER");
 }

@@ -12,12 +12,12 @@
 // The largest member (unpacked song) or unpacked file the reader takes: an
 // lh5 stream of a few kilobytes can declare gigabytes, so a member declared
 // above this is refused before anything is allocated for it.
-inline constexpr uint64_t kMaxMemberBytes = 256ull * 1024 * 1024;
+inline constexpr uint64_t kMaxSongBytes = 256ull * 1024 * 1024;
 
 enum class SongReadError : int {
     Ok = 0,
     CannotOpen = 1,     // the file cannot be opened or read
-    TooLarge = 2,       // the file or its member is above kMaxMemberBytes
+    TooLarge = 2,       // the file or its member is above kMaxSongBytes
     UnknownFormat = 3,  // neither an LHA archive nor a known song
     UnsupportedFormat =
         4,  // a known kind this path does not play (YM4, mixed sample, tracker; LHA level 3, other methods)
@@ -37,7 +37,7 @@ SongReadResult readSongFile(const char* path, SongRecord& song);
 // The same from a file's bytes already in memory. memberLimit lowers the
 // cap for callers that must stay small (the fuzz target).
 SongReadResult readSongBytes(const uint8_t* bytes, size_t size, SongRecord& song,
-                             uint64_t memberLimit = kMaxMemberBytes);
+                             uint64_t memberLimit = kMaxSongBytes);
 // The same from a member already unpacked (its magic first).
 SongReadResult readSongMember(const uint8_t* bytes, size_t size, SongRecord& song);
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "common/song_types.h"
 #include "emulator/chip_emulator.h"
@@ -14,3 +15,6 @@ LoadError loadSongFromMemory(ChipEmulator& chip, SongImage& song, const uint8_t*
 
 // The user-facing text of a load result.
 const char* loadErrorText(LoadError error);
+// The same, with the system's reason when the file would not open (it may
+// exist but be unreadable, a link loop, a name too long).
+std::string describeLoadFailure(LoadError error, const char* path);

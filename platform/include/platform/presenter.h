@@ -52,6 +52,7 @@ public:
     virtual void dialogOpened(HWND /*dialog*/) {}  // after WM_INITDIALOG
     virtual void dialogClosed(HWND /*dialog*/) {}
     virtual void controlChanged(HWND /*dialog*/, int /*controlId*/) {}
+    virtual void focusChanged(HWND /*dialog*/) {}  // see dialogFocus
 
     virtual void messageBoxOpened(const MessageBoxRequest& request) = 0;
     virtual void fileDialogOpened(const FileDialogRequest& request) = 0;
@@ -90,11 +91,37 @@ HINSTANCE programInstance();
 // Opens the menu bar (WM_INITMENU with the HMENU, sent) and, if the item is
 // enabled, posts WM_COMMAND with the command number.
 bool clickMenuItem(HWND window, UINT command);
-// Clicks a dialog control: an automatic radio button becomes checked and the
-// other radio buttons of its group unchecked, an automatic check box flips,
-// then WM_COMMAND (id, BN_CLICKED) is sent to the dialog procedure. Static
-// texts and group frames take no clicks.
+// Clicks a dialog control: it takes the keyboard focus, an automatic radio
+// button becomes checked and the other radio buttons of its group unchecked,
+// an automatic check box flips, then WM_COMMAND (id, BN_CLICKED) is sent to
+// the dialog procedure. Static texts and group frames take no clicks.
 bool clickControl(HWND dialog, int controlId);
+// Puts the keyboard focus on a control, by its index in dialogControls (a
+// mouse press that is not a click). Static texts and group frames take none.
+bool focusControl(HWND dialog, size_t index);
+
+// Keys in a dialog, handled as the real dialog manager does. A group of
+// controls runs from a control with WS_GROUP up to the next one; only
+// visible, enabled controls other than static texts and group frames take the
+// focus.
+// Tab (backward: Shift+Tab) moves the focus to the next (previous) control
+// with WS_TABSTOP, wrapping; a radio button holds the tab stop while it is
+// checked, so Tab stops once per radio group, on its checked button.
+bool pressTab(HWND dialog, bool backward);
+// Right or Down (forward), Left or Up (backward) move the focus to the
+// next (previous) control of the focused one's group, in template order,
+// wrapping within the group; an automatic radio button that receives the
+// focus so and is not checked is clicked. False, doing nothing, when the
+// focused control takes arrow keys itself (list box, edit field).
+bool pressArrow(HWND dialog, bool forward);
+// A mnemonic (the letter after a single & in a control's text, either case):
+// Alt+key, or the key alone when the focused control takes no characters
+// (alt false). The search starts after the focused control. When one control
+// has it, a button takes the focus and is clicked, a static text or group
+// frame passes the focus to the next tab stop; when several have it, the
+// focus moves to the next of them and nothing is clicked. False when no
+// control has it (or the key alone goes to a list box or edit field).
+bool pressMnemonic(HWND dialog, char key, bool alt);
 bool pressEnter(HWND dialog);   // WM_COMMAND with the default button's id (IDOK if none)
 bool pressEscape(HWND dialog);  // WM_COMMAND with IDCANCEL
 bool closeDialog(HWND dialog);  // WM_CLOSE to the dialog procedure
@@ -149,8 +176,8 @@ struct ControlView {
     ControlKind kind;
     std::string text;
     int x, y, width, height;
-    DWORD style;
-    UINT check;  // BST_CHECKED or BST_UNCHECKED
+    DWORD style;  // as the control holds it now (a radio button's tab stop follows its mark)
+    UINT check;   // BST_CHECKED or BST_UNCHECKED
 };
 
 enum class ModalKind { None, Dialog, MessageBox, FileDialog };
@@ -164,7 +191,11 @@ std::vector<MenuItemView> menuItems(HMENU menu);
 UINT menuItemState(HMENU menu, UINT command);
 
 const DialogResource* dialogTemplate(HWND dialog);
+// In template order; several controls may share one id (group frames: -1).
 std::vector<ControlView> dialogControls(HWND dialog);
+// The index in dialogControls of the control with the keyboard focus; -1
+// when no control has it (the dialog itself takes the keys).
+int dialogFocus(HWND dialog);
 ModalKind activeModalKind();
 HWND activeDialog();  // the dialog on top of the modal stack, else null
 const MessageBoxRequest* activeMessageBox();

@@ -33,6 +33,9 @@ public:
     void pressEnter();
     void pressEscape();
     void closeDialog();
+    void pressTab(bool backward = false);
+    void pressArrow(bool forward);
+    void pressMnemonic(char key, bool alt = true);
     void dropFiles(std::vector<std::string> paths);
     void closeWindow();
     // Any code, run as a step (e.g. advancing a virtual clock, or checking
@@ -56,7 +59,8 @@ public:
     std::string title() const;
     UINT menuState(UINT command) const;  // 0xFFFFFFFF when absent
     bool menuEnabled(UINT command) const;
-    UINT controlCheck(int controlId) const;  // of the active dialog; 0xFFFFFFFF when absent
+    UINT controlCheck(int controlId) const;     // of the active dialog; 0xFFFFFFFF when absent
+    std::optional<int> focusedControl() const;  // id of the active dialog's focused control
     std::vector<std::string> dialogsOpened() const { return dialogsOpened_; }
 
     // Presenter.

@@ -36,6 +36,7 @@ public:
     void dialogOpened(HWND dialog) override;
     void dialogClosed(HWND dialog) override;
     void controlChanged(HWND dialog, int controlId) override;
+    void focusChanged(HWND dialog) override;
     void messageBoxOpened(const platform::MessageBoxRequest& request) override;
     void fileDialogOpened(const platform::FileDialogRequest& request) override;
     void waitForWork() override;
