@@ -2,27 +2,12 @@
 // every control character escaped for terminals and for JSON.
 #include "formats/song_text.h"
 
+#include "io/printable.h"
+
 #include <cstdint>
 #include <cstdio>
 
 namespace {
-
-// The length of the valid UTF-8 sequence at text[i], or 0 if there is none
-// (overlong forms, surrogates and values past U+10FFFF are not valid).
-size_t utf8SequenceLength(std::string_view text, size_t i) {
-    const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-    const uint8_t lead = byte(i);
-    if (lead < 0x80) return 1;
-    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || i + length > text.size()) return 0;
-    for (size_t k = 1; k < length; ++k)
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    if (lead == 0xE0 && byte(i + 1) < 0xA0) return 0;   // overlong
-    if (lead == 0xED && byte(i + 1) >= 0xA0) return 0;  // surrogate
-    if (lead == 0xF0 && byte(i + 1) < 0x90) return 0;   // overlong
-    if (lead == 0xF4 && byte(i + 1) >= 0x90) return 0;  // past U+10FFFF
-    return length;
-}
 
 bool isValidUtf8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
