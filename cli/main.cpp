@@ -11,6 +11,9 @@
 #include "commands.h"
 #include "io/output_file.h"
 #include "exit_status.h"
+#ifdef QUIBREL_PLAY
+#include "play/play_command.h"
+#endif
 
 namespace {
 
@@ -122,6 +125,10 @@ int main(int argc, char** argv) {
     CLI::App* renderCommand = addRenderCommand(app, renderOptions);
     CLI::App* infoCommand = addInfoCommand(app, infoOptions);
     addPackCommand(app, packOptions);
+#ifdef QUIBREL_PLAY
+    PlayOptions playOptions;
+    CLI::App* playCommand = addPlayCommand(app, playOptions, addSettingOptions);
+#endif
     for (CLI::App* command : app.get_subcommands({})) command->footer(kExitStatusHelp);
     try {
         app.parse(argc, argv);
@@ -135,5 +142,8 @@ int main(int argc, char** argv) {
     if (renderCommand->parsed())
         return renderOptions.classic ? runRender(renderOptions) : runSongRender(renderOptions);
     if (infoCommand->parsed()) return infoOptions.classic ? runInfo(infoOptions) : runSongInfo(infoOptions);
+#ifdef QUIBREL_PLAY
+    if (playCommand->parsed()) return runPlay(playOptions);
+#endif
     return runPack(packOptions);
 }
