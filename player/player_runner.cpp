@@ -1,12 +1,14 @@
-// The engine thread: service the core when a command arrives, and at least
-// every 10 ms, well inside the queue the core keeps ahead.
+// The engine thread: it services the core as soon as a command arrives, and
+// every 40 ms to render ahead: the queue holds about 140 ms, so the output
+// (taking 23 ms at a time) finds it full enough, and few wake-ups keep the
+// player's share of a core small.
 #include "player/player_runner.h"
 
 #include <chrono>
 
 namespace {
 
-constexpr auto kServiceInterval = std::chrono::milliseconds(10);
+constexpr auto kServiceInterval = std::chrono::milliseconds(40);
 
 }  // namespace
 

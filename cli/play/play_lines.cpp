@@ -1,5 +1,6 @@
 // The front for pipes and logs: no control sequences, one line per song
 // start and end as the song is heard.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -13,9 +14,13 @@ void noteEvent(const PlayerEvent& event, PlayOutcome& outcome) {
         case PlayerEventKind::SongStarted:
             outcome.playedAny = true;
             break;
-        case PlayerEventKind::SongFailed:
-            outcome.failures.push_back(failureLine(event));
+        case PlayerEventKind::SongFailed: {
+            // A looping list meets a broken file once a pass: listed once.
+            const std::string line = failureLine(event);
+            if (std::find(outcome.failures.begin(), outcome.failures.end(), line) == outcome.failures.end())
+                outcome.failures.push_back(line);
             break;
+        }
         case PlayerEventKind::PlaylistEnded:
             outcome.reachedEnd = true;
             break;

@@ -13,7 +13,10 @@ CLI::App* addPlayCommand(CLI::App& app, PlayOptions& options,
     command->add_flag("-r,--recursive", options.recursive, "Search folders' subfolders too");
     CLI::Option* loop = command->add_flag("--loop", options.loop, "Start the list again after its last song");
     command->add_flag("--shuffle", options.shuffle, "Play the list in a random order (a new one each pass)");
-    command->add_flag("--once", options.once, "End after the last song (on a terminal the player waits)")
+    command
+        ->add_flag("--once", options.once,
+                   "End after the last song; without it a terminal player waits for keys at the end of the "
+                   "list (off a terminal play always ends there)")
         ->excludes(loop);
     command->add_option("--repeat", options.repeat, "Play each song's loop part N more times (default 0)")
         ->check(CLI::Range(0, 1000))

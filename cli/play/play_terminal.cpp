@@ -30,7 +30,7 @@ public:
 
 namespace {
 
-constexpr int kRedrawMilliseconds = 50;
+constexpr int kRedrawMilliseconds = 80;
 constexpr double kGainStepDb = 3.0;
 constexpr int kMeterWidth = 16;
 constexpr int kLabelWidth = 9;

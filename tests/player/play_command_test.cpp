@@ -12,9 +12,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "tests/player/player_harness.h"
@@ -109,12 +110,17 @@ private:
     fs::path dir_;
 };
 
-// Seconds elapsed as the status line shows them, or -1.
+// Seconds elapsed as the status line shows them ("Playing  1:07 / 2:30"), or -1.
 int shownSeconds(const std::string& screen) {
-    std::smatch match;
-    static const std::regex line(R"((Playing|Paused)\s+(\d+):(\d\d) / )");
-    if (!std::regex_search(screen, match, line)) return -1;
-    return std::stoi(match[2]) * 60 + std::stoi(match[3]);
+    for (const char* state : {"Playing", "Paused"}) {
+        size_t at = screen.find(state);
+        if (at == std::string::npos) continue;
+        at = screen.find_first_not_of(' ', at + std::strlen(state));
+        int minutes = 0, seconds = 0;
+        if (at != std::string::npos && std::sscanf(screen.c_str() + at, "%d:%d / ", &minutes, &seconds) == 2)
+            return minutes * 60 + seconds;
+    }
+    return -1;
 }
 
 std::string lineOf(const std::string& screen, int row) {
@@ -192,6 +198,7 @@ TEST_F(PlayInTerminal, KeysAreHeardAsTheyAsk) {
         3.0));
     EXPECT_EQ(lineOf(terminal.screen(), 0).find("2/2"), 66u) << terminal.screen();
 
+    pause(400);
     terminal.keys({"q"});
     expectTerminalAsItWas(run, terminal, "0");
 
