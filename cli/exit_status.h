@@ -28,10 +28,12 @@ inline int readExitStatus(SongReadError error) {
 }
 
 // play: the sound device cannot be opened (or stops), no song can be
-// played, some songs could not be read (the others played).
+// played, some songs could not be read (the others played), the player
+// failed (out of memory).
 inline constexpr int kExitNoSound = 30;
 inline constexpr int kExitNothingPlayed = 31;
 inline constexpr int kExitSongsSkipped = 32;
+inline constexpr int kExitPlayerFailed = 33;
 
 inline constexpr const char* kExitStatusHelp =
     "Exit status:\n"
@@ -62,6 +64,7 @@ inline constexpr const char* kExitStatusHelp =
     "      reason is printed)\n"
     "  31  no song can be played: none found, or none can be read\n"
     "  32  some songs could not be read (they are listed; the others played)\n"
+    "  33  the player failed (out of memory)\n"
     "Interrupted by SIGINT or SIGTERM (play: also SIGHUP, the terminal closing), it\n"
     "removes its unfinished output, puts the terminal back, and ends as the signal\n"
     "does (a shell shows 130, 143 or 129).\n";

@@ -65,8 +65,13 @@ int64_t HeardStream::cut(int margin) {
     const int64_t at = std::min(consumed_ + (paused_ ? 0 : margin), written_);
     written_ = at;
     while (!marks_.empty() && marks_.back().stream >= at) marks_.pop_back();
-    while (!events_.empty() && events_.back().stamp >= at) events_.pop_back();
     return at;
+}
+
+void HeardStream::dropEvents(int64_t from, bool withThoseAt) {
+    std::lock_guard lock(mutex_);
+    while (!events_.empty() && (events_.back().stamp > from || (withThoseAt && events_.back().stamp == from)))
+        events_.pop_back();
 }
 
 void HeardStream::setEnded(bool ended) {
@@ -82,6 +87,11 @@ int64_t HeardStream::consumed() const {
 void HeardStream::setPaused(bool paused) {
     std::lock_guard lock(mutex_);
     paused_ = paused;
+}
+
+void HeardStream::togglePaused() {
+    std::lock_guard lock(mutex_);
+    paused_ = !paused_;
 }
 
 bool HeardStream::paused() const {

@@ -33,7 +33,7 @@ void PlayerCore::setPaused(bool paused) {
 }
 
 void PlayerCore::togglePause() {
-    heard_->setPaused(!heard_->paused());
+    heard_->togglePaused();
 }
 
 void PlayerCore::post(const EngineCommand& command) {

@@ -141,26 +141,22 @@ void PlayerEngine::fill(HeardStream& heard) {
 }
 
 void PlayerEngine::prune(int64_t consumed) {
-    while (blocks_.size() >= 2 && blocks_[1].stream < consumed) blocks_.pop_front();
+    while (blocks_.size() >= 2 && blocks_[1].stream <= consumed) blocks_.pop_front();
 }
 
 // Brings the engine back to the state in which it was about to write
-// sample `at`: the source restored at the start of the block holding the
-// sample before it and rendered up to it, unheard.
-void PlayerEngine::rewindTo(int64_t at) {
+// sample `at`: the source restored from the last block that starts at or
+// before it and rendered up to it, unheard. A block starting at the sample
+// itself holds the state after what happened there (a song ended by a key,
+// the next one started), so the events there stay; from an earlier block
+// they happen again as the engine goes on, so they go.
+void PlayerEngine::rewindTo(int64_t at, HeardStream& heard) {
     if (at >= written_) return;
-    while (!blocks_.empty() && blocks_.back().stream >= at) blocks_.pop_back();
-    ended_ = false;
-    if (blocks_.empty()) {
-        // Back to before the first song: only a cut at sample 0 gets here
-        // (the output keeps the block it is in).
-        session_.reset();
-        elapsed_ = 0;
-        place_ = 0;
-        written_ = blockStart_ = 0;
-        return;
-    }
+    // The output never passes the block it is in, and the cut is at or
+    // after the output: some block starts at or before it.
+    while (blocks_.back().stream > at) blocks_.pop_back();
     const BlockRecord& block = blocks_.back();
+    heard.dropEvents(at, block.stream < at);
     session_ = block.session;
     session_->source->restoreState(block.state);
     for (int64_t left = at - block.stream; left > 0;) {
@@ -172,10 +168,11 @@ void PlayerEngine::rewindTo(int64_t at) {
     place_ = session_->info->place;
     written_ = at;
     blockStart_ = block.stream;
+    ended_ = false;
 }
 
 void PlayerEngine::handle(const EngineCommand& command, HeardStream& heard) {
-    rewindTo(heard.cut(options_.spliceMarginSamples));
+    rewindTo(heard.cut(options_.spliceMarginSamples), heard);
     switch (command.kind) {
         case EngineCommandKind::SeekBy:
             if (session_) seek(static_cast<double>(elapsed_) / sampleRate_ + command.seconds);
@@ -184,7 +181,12 @@ void PlayerEngine::handle(const EngineCommand& command, HeardStream& heard) {
             if (session_) seek(command.seconds);
             break;
         case EngineCommandKind::Next:
-            if (session_) endSong(heard);
+            // Keys pressed faster than songs start each skip one.
+            if (session_) {
+                endSong(heard);
+            } else if (!ended_) {
+                place_ += 1;
+            }
             break;
         case EngineCommandKind::Previous:
             previous(heard);

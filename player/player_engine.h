@@ -48,13 +48,13 @@ public:
     void handle(const EngineCommand& command, HeardStream& heard);
     // Renders until the stream holds the queue's worth, or the run ends.
     void fill(HeardStream& heard);
-    // Forgets the blocks the output has passed.
+    // Forgets the blocks the output has passed (keeping the one it is in).
     void prune(int64_t consumed);
     bool ended() const { return ended_; }
     int sampleRate() const { return sampleRate_; }
 
 private:
-    void rewindTo(int64_t at);
+    void rewindTo(int64_t at, HeardStream& heard);
     bool startFrom(int64_t place, int direction, HeardStream& heard);
     bool startSongAt(int64_t place, HeardStream& heard);
     void endSong(HeardStream& heard);

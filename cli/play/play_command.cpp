@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 
 #include "../exit_status.h"
@@ -35,11 +36,21 @@ int reportNothingPlayable(PlayerCore& core) {
     return kExitNothingPlayed;
 }
 
+// The front's failures (memory running out) end the run like any other
+// way out: the terminal is put back before the reason is printed.
 void runFront(PlayerCore& core, const SoundOutput& output, const PlayOptions& options, bool listOnInput,
               PlayOutcome& outcome) {
     auto terminal = openTerminalFront(listOnInput);
-    if (!terminal) return runLineFront(core, output, outcome);
-    runTerminalFront(*terminal, core, output, options.once, outcome);
+    try {
+        if (terminal) {
+            runTerminalFront(*terminal, core, output, options.once, outcome);
+        } else {
+            runLineFront(core, output, outcome);
+        }
+    } catch (const std::exception& error) {
+        outcome.failed = error.what();
+    }
+    if (!terminal) return;
     terminal.reset();
     // The status area is gone with the terminal's screen: the songs that
     // could not be read are listed once more where they stay.
@@ -47,6 +58,10 @@ void runFront(PlayerCore& core, const SoundOutput& output, const PlayOptions& op
 }
 
 int exitStatusOf(const PlayOutcome& outcome) {
+    if (!outcome.failed.empty()) {
+        std::fprintf(stderr, "quibrel-cli: the player failed: %s\n", printable(outcome.failed).c_str());
+        return kExitPlayerFailed;
+    }
     if (!outcome.lost.empty()) {
         std::fprintf(stderr, "quibrel-cli: no sound output: %s\n", printable(outcome.lost).c_str());
         return kExitNoSound;

@@ -15,6 +15,7 @@ struct PlayOutcome {
     std::vector<std::string> failures;  // one failure line per song that could not be read
     int signal = 0;
     std::string lost;         // why the sound output stopped by itself
+    std::string failed;       // why the player itself failed
     bool reachedEnd = false;  // the list ended (so the output may play out)
 };
 

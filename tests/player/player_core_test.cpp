@@ -260,6 +260,45 @@ TEST(PlayerCore, NextAndPreviousStartSongsAfreshAtTheCut) {
     EXPECT_EQ(entries, (std::vector{0, 1, 0, 0}));
 }
 
+// Keys faster than the songs they start: two nexts at one cut skip two
+// songs; a setting changed at the cut where a next started a song applies
+// to that song from its start, and the next is kept.
+TEST(PlayerCore, CommandsAtOneCutKeepEachOther) {
+    const std::string c = kFormats + "ym5-plain.ym";
+    DrivenCore skipping({kDemoYm3, kDemoYm2, c});
+    skipping.play(10000);
+    skipping.core.next();
+    skipping.core.next();
+    skipping.play(5000);
+    Reference a(kDemoYm3), third(c);
+    a.renderTo(10000 + kMargin);
+    third.renderTo(5000 - kMargin);
+    std::vector<int16_t> expected = a.samples;
+    expected.insert(expected.end(), third.samples.begin(), third.samples.end());
+    EXPECT_TRUE(skipping.heard() == expected);
+    EXPECT_EQ(kinds(skipping.core.takeEvents()),
+              (std::vector{PlayerEventKind::SongStarted, PlayerEventKind::SongEnded,
+                           PlayerEventKind::SongStarted}));
+
+    DrivenCore paused({kDemoYm3, kDemoYm2});
+    paused.play(10000);
+    paused.core.setPaused(true);
+    paused.core.next();
+    paused.play(1000);
+    paused.core.changeSetting(PlayerSetting::VoiceA, 0);
+    paused.play(1000);
+    paused.core.setPaused(false);
+    paused.play(20000);
+    PlayerSettings noA;
+    noA.voiceEnabled[0] = 0;
+    Reference second(kDemoYm2, noA);
+    second.renderTo(20000);
+    EXPECT_TRUE(slice(paused.heard(), 12000, 32000) == second.samples);
+    EXPECT_EQ(kinds(paused.core.takeEvents()),
+              (std::vector{PlayerEventKind::SongStarted, PlayerEventKind::SongEnded,
+                           PlayerEventKind::SongStarted}));
+}
+
 // Broken and missing files are told when the run reaches them and passed
 // over; the good songs play in order without a gap.
 TEST(PlayerCore, BrokenFilesAreReportedAndSkipped) {
