@@ -156,12 +156,9 @@ protected:
     }
 };
 
-TEST_F(PlayInTerminal, KeysAreHeardAsTheyAsk) {
-    const std::string second = kFormats + "ym5-timer-drums-60hz.ym";
-    PlayRun run;
-    TmuxTerminal terminal(100, 30, run.terminalScript({kDemoYm3, second}));
-
-    // The song, its place and length; then a pause, a voice off, a seek, the next song.
+// The keys of the run: pause, resume, voice B off, 5 s on, the next song;
+// the screen checked after each, then a resize.
+void pressTheKeys(const TmuxTerminal& terminal) {
     ASSERT_TRUE(terminal.waitFor([](const std::string& s) { return shownSeconds(s) >= 1; }, 10.0))
         << terminal.screen();
     std::string screen = terminal.screen();
@@ -193,67 +190,97 @@ TEST_F(PlayInTerminal, KeysAreHeardAsTheyAsk) {
     EXPECT_EQ(terminal.screen(true).find("\x1B[31m"), std::string::npos);
     // A resize redraws for the new width: the place sits at the right edge.
     terminal.resize(70, 24);
-    ASSERT_TRUE(terminal.waitFor(
-        [](const std::string& s) { return lineOf(s, 0).ends_with("2/2 ") || lineOf(s, 0).ends_with("2/2"); },
-        3.0));
-    EXPECT_EQ(lineOf(terminal.screen(), 0).find("2/2"), 66u) << terminal.screen();
-
+    ASSERT_TRUE(terminal.waitFor([](const std::string& s) { return lineOf(s, 0).find("2/2") == 66; }, 3.0))
+        << terminal.screen();
     pause(400);
-    terminal.keys({"q"});
-    expectTerminalAsItWas(run, terminal, "0");
+}
 
-    // What was heard, step by step: the render of the first song...
-    const std::vector<int16_t> heard = run.captured();
+// The capture walked through in order: each stretch must equal what the
+// keys asked for, from where the one before stopped agreeing.
+struct HeardWalk {
+    std::vector<int16_t> heard;
+    size_t at = 0;  // in the capture
+
+    // Matches a reference from sample `from`; moves on and returns how far.
+    size_t follow(const std::vector<int16_t>& reference, size_t from) {
+        const size_t n = sameRun(heard, at, reference, from);
+        at += n;
+        return n;
+    }
+    size_t follow(Reference& reference, size_t from) {
+        reference.renderTo(static_cast<int64_t>(from + heard.size() - at));
+        return follow(reference.samples, from);
+    }
+};
+
+// A song with voice B off from one sample on.
+void startWithoutB(Reference& song, size_t changeAt) {
+    song.renderTo(static_cast<int64_t>(changeAt));
+    applySetting(song.player, PlayerSetting::VoiceB, 0);
+}
+
+// The seek: samples may agree a little before the cut, so the cut is the
+// one from which the song sought 250 frames on from the frame there (with
+// B off from changeAt) is heard for at least 0.4 s.
+void expectSeekLanding(HeardWalk& walk, size_t changeAt, size_t mismatch) {
+    for (size_t cut = mismatch; cut + 200 > mismatch; --cut) {
+        Reference sought(kDemoYm3);
+        startWithoutB(sought, changeAt);
+        sought.renderTo(static_cast<int64_t>(cut));
+        seekFrame(sought.player, static_cast<uint32_t>(cut / 441 - 1 + 250));
+        const size_t back = mismatch - cut;
+        if (sameRun(walk.heard, walk.at - back, sought, cut) < back + 8820) continue;
+        walk.at -= back;
+        walk.follow(sought, cut);
+        return;
+    }
+    ADD_FAILURE() << "no cut near song sample " << mismatch << " lands 250 frames on";
+}
+
+// What was heard, step by step: the render of the first song until the
+// pause, the last sample held while paused, on with the next sample, voice
+// B off from one sample on with nothing replayed, the seek, then the next
+// song from its start with the voice still off, to the end of the capture.
+void expectHeardAsAsked(const PlayRun& run, const std::string& second) {
     const std::string rendered = run.at("render.raw");
     ASSERT_EQ(std::system((shellQuoted(kCli) + " render --bits 16 --seconds 30 " + shellQuoted(kDemoYm3) +
                            " " + shellQuoted(rendered))
                               .c_str()),
               0);
     const std::vector<int16_t> render = samplesOf(rendered, false);
-    const size_t paused = sameRun(heard, 0, render, 0);
+    HeardWalk walk{run.captured()};
+    const size_t paused = walk.follow(render, 0);
     EXPECT_GE(paused, 22050u) << "the render until the pause";
-    // ...the last sample held while paused, then on with the next sample...
-    size_t held = 0;
-    while (paused + held < heard.size() && heard[paused + held] == heard[paused - 1]) ++held;
-    EXPECT_GE(held, 4410u);
-    const size_t resumed = sameRun(heard, paused + held, render, paused);
-    EXPECT_GE(resumed, 5000u);
-    // ...voice B off from one sample on, nothing replayed...
-    const size_t changeAt = paused + resumed;
-    size_t at = paused + held + resumed;
+    while (walk.at < walk.heard.size() && walk.heard[walk.at] == walk.heard[paused - 1]) ++walk.at;
+    EXPECT_GE(walk.at - paused, 4410u) << "held while paused";
+    const size_t changeAt = paused + walk.follow(render, paused);
+    EXPECT_GE(changeAt - paused, 5000u);
+    Reference withoutB(kDemoYm3);
+    startWithoutB(withoutB, changeAt);
+    const size_t mismatch = changeAt + walk.follow(withoutB, changeAt);
+    EXPECT_GE(mismatch - changeAt, 5000u);
+    expectSeekLanding(walk, changeAt, mismatch);
+    // The next song's first frame period is silence, which the song before
+    // may have ended on: its start is looked for a little before.
     PlayerSettings noB;
     noB.voiceEnabled[1] = 0;
-    Reference withoutB(kDemoYm3);
-    withoutB.renderTo(static_cast<int64_t>(changeAt));
-    applySetting(withoutB.player, PlayerSetting::VoiceB, 0);
-    const size_t beforeSeek = sameRun(heard, at, withoutB, changeAt);
-    EXPECT_GE(beforeSeek, 5000u);
-    // ...a seek that lands 250 frames on from the frame at the cut (the cut
-    // is where the sound changes, give or take samples that happen to agree)...
-    const size_t mismatch = changeAt + beforeSeek;
-    at += beforeSeek;
-    size_t landed = 0;
-    size_t cut = mismatch;
-    for (; cut + 200 > mismatch && landed == 0; --cut) {
-        Reference sought(kDemoYm3);
-        sought.renderTo(static_cast<int64_t>(changeAt));
-        applySetting(sought.player, PlayerSetting::VoiceB, 0);
-        sought.renderTo(static_cast<int64_t>(cut));
-        seekFrame(sought.player, static_cast<uint32_t>(cut / 441 - 1 + 250));
-        const size_t run = sameRun(heard, at - (mismatch - cut), sought, cut);
-        if (run > 8820) landed = run - (mismatch - cut);
-    }
-    ASSERT_GT(landed, 0u) << "no cut near sample " << mismatch << " lands 250 frames on";
-    at += landed;
-    // ...and the next song from its start, with the voice still off, to
-    // the end of the capture (its first frame period is silence, which the
-    // song before may have ended on).
     Reference next(second, noB);
-    size_t nextAt = at + 1;
-    while (nextAt-- > at - std::min<size_t>(at, 2000))
-        if (nextAt + sameRun(heard, nextAt, next, 0) == heard.size()) break;
-    EXPECT_GE(heard.size() - nextAt, 4410u) << "the next song from a cut near sample " << at;
-    EXPECT_LE(at - nextAt, 441u);
+    size_t start = walk.at + 1;
+    while (start-- > walk.at - std::min<size_t>(walk.at, 441))
+        if (start + sameRun(walk.heard, start, next, 0) == walk.heard.size()) break;
+    EXPECT_GE(walk.heard.size() - start, 4410u) << "the next song from a cut near sample " << walk.at;
+    EXPECT_LE(walk.at - start, 441u) << "every sample heard is accounted for";
+}
+
+TEST_F(PlayInTerminal, KeysAreHeardAsTheyAsk) {
+    const std::string second = kFormats + "ym5-timer-drums-60hz.ym";
+    PlayRun run;
+    TmuxTerminal terminal(100, 30, run.terminalScript({kDemoYm3, second}));
+    pressTheKeys(terminal);
+    if (HasFatalFailure()) return;
+    terminal.keys({"q"});
+    expectTerminalAsItWas(run, terminal, "0");
+    expectHeardAsAsked(run, second);
 }
 
 struct Interruption {
