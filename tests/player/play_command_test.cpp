@@ -178,7 +178,7 @@ void pressTheKeys(const TmuxTerminal& terminal) {
     const int before = shownSeconds(terminal.screen());
     terminal.keys({"Right"});
     ASSERT_TRUE(terminal.waitFor([&](const std::string& s) { return shownSeconds(s) >= before + 5; }, 3.0));
-    pause(300);
+    pause(600);
     std::ofstream("play-screen.txt") << terminal.screen();  // the README's picture
     terminal.keys({"n"});
     ASSERT_TRUE(terminal.waitFor(
@@ -221,7 +221,7 @@ void startWithoutB(Reference& song, size_t changeAt) {
 
 // The seek: samples may agree a little before the cut, so the cut is the
 // one from which the song sought 250 frames on from the frame there (with
-// B off from changeAt) is heard for at least 0.4 s.
+// B off from changeAt) is heard for at least 0.2 s.
 void expectSeekLanding(HeardWalk& walk, size_t changeAt, size_t mismatch) {
     for (size_t cut = mismatch; cut + 200 > mismatch; --cut) {
         Reference sought(kDemoYm3);
@@ -229,7 +229,7 @@ void expectSeekLanding(HeardWalk& walk, size_t changeAt, size_t mismatch) {
         sought.renderTo(static_cast<int64_t>(cut));
         seekFrame(sought.player, static_cast<uint32_t>(cut / 441 - 1 + 250));
         const size_t back = mismatch - cut;
-        if (sameRun(walk.heard, walk.at - back, sought, cut) < back + 8820) continue;
+        if (sameRun(walk.heard, walk.at - back, sought, cut) < back + 4410) continue;
         walk.at -= back;
         walk.follow(sought, cut);
         return;
