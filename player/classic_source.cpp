@@ -23,7 +23,7 @@ public:
         startSong(player_, song, settings, 16);
     }
 
-    void render(int16_t* out, int count) override;
+    void render(int16_t* out, int count, std::vector<VoiceLevels>* levels, int levelStep) override;
 
     void seekFrame(uint32_t frame) override { ::seekFrame(player_, frame); }
     void applySetting(PlayerSetting setting, int value) override { ::applySetting(player_, setting, value); }
@@ -41,16 +41,19 @@ public:
         restoreSnapshot(player_, snapshot);
     }
 
-    VoiceLevels levels() const override;
-
 private:
+    void renderCall(int16_t* out, int count);
+    void traceLevels(int count, std::vector<VoiceLevels>& levels, int step);
+    VoiceLevels lastLevels() const;
+
     SongPlayer player_;
-    std::vector<uint8_t> bytes_;  // little-endian samples on a big-endian host
+    std::vector<uint8_t> bytes_;    // little-endian samples on a big-endian host
+    std::vector<int16_t> scratch_;  // the samples of the level trace, not kept
 };
 
 // The song player writes little-endian samples: in place where that is the
 // host's order, else through a byte buffer.
-void ClassicSource::render(int16_t* out, int count) {
+void ClassicSource::renderCall(int16_t* out, int count) {
     if constexpr (std::endian::native == std::endian::little) {
         renderSamples(player_, reinterpret_cast<uint8_t*>(out), count);
     } else {
@@ -61,9 +64,31 @@ void ClassicSource::render(int16_t* out, int count) {
     }
 }
 
+// The sound is one call; the levels come from the same stretch rendered
+// again in steps from the state before it (the chip says its voices'
+// levels only for its last chunk), and the state after the call is put back.
+void ClassicSource::render(int16_t* out, int count, std::vector<VoiceLevels>* levels, int levelStep) {
+    if (levels == nullptr || levelStep <= 0) return renderCall(out, count);
+    const PlayerSnapshot before = takeSnapshot(player_);
+    renderCall(out, count);
+    const PlayerSnapshot after = takeSnapshot(player_);
+    restoreSnapshot(player_, before);
+    traceLevels(count, *levels, levelStep);
+    restoreSnapshot(player_, after);
+}
+
+void ClassicSource::traceLevels(int count, std::vector<VoiceLevels>& levels, int step) {
+    levels.clear();
+    scratch_.resize(static_cast<size_t>(step));
+    for (int done = 0; done < count; done += step) {
+        renderCall(scratch_.data(), std::min(step, count - done));
+        levels.push_back(lastLevels());
+    }
+}
+
 // The loudest level of each voice in the chip's last chunk, as mixed: the
 // renderer leaves each voice's levels in its buffer.
-VoiceLevels ClassicSource::levels() const {
+VoiceLevels ClassicSource::lastLevels() const {
     VoiceLevels levels;
     const ChipEmulator& chip = *player_.chip;
     for (int v = 0; v < 3; ++v) {

@@ -49,7 +49,7 @@ PlayerEngine::PlayerEngine(const Playlist& playlist, const PlayerOptions& option
     const std::unique_ptr<SampleSource> probe = options_.source();
     sampleRate_ = probe->sampleRate();
     blockSamples_ = probe->blockSamples();
-    piece_.resize(static_cast<size_t>(options_.pieceSamples));
+    block_.resize(static_cast<size_t>(blockSamples_));
     scratch_.resize(static_cast<size_t>(blockSamples_));
 }
 
@@ -98,6 +98,8 @@ void PlayerEngine::endSong(HeardStream& heard) {
     place_ += 1;
 }
 
+// Notes the source's state at the sample about to be written; the block's
+// samples are rendered from it when the queue needs them.
 void PlayerEngine::startBlock() {
     BlockRecord block;
     block.stream = written_;
@@ -105,20 +107,32 @@ void PlayerEngine::startBlock() {
     block.elapsed = elapsed_;
     session_->source->saveState(block.state);
     blocks_.push_back(std::move(block));
-    blockStart_ = written_;
+    rendered_ = pushed_ = 0;
 }
 
-void PlayerEngine::renderPiece(HeardStream& heard) {
-    if (written_ - blockStart_ >= blockSamples_) startBlock();
-    const int64_t n = std::min<int64_t>({options_.pieceSamples, blockStart_ + blockSamples_ - written_,
-                                         session_->info->lengthSamples - elapsed_});
-    const int count = static_cast<int>(n);
-    session_->source->render(piece_.data(), count);
+// One whole call of the source, as the render command makes them (past the
+// song's end too: only its length is handed out).
+void PlayerEngine::renderBlock() {
+    if (blocks_.empty() || blocks_.back().stream != written_) startBlock();
+    session_->source->render(block_.data(), blockSamples_, &blockLevels_, options_.pieceSamples);
+    rendered_ = blockSamples_;
+    pushed_ = 0;
+}
+
+void PlayerEngine::renderSilently(int64_t count) {
+    if (count > 0) session_->source->render(scratch_.data(), static_cast<int>(count));
+}
+
+void PlayerEngine::pushPiece(HeardStream& heard) {
+    if (pushed_ == rendered_) renderBlock();
+    const int n = static_cast<int>(std::min<int64_t>(
+        {options_.pieceSamples, rendered_ - pushed_, session_->info->lengthSamples - elapsed_}));
     HeardMark mark;
     mark.song = session_->info;
     mark.elapsed = elapsed_;
-    mark.levels = session_->source->levels();
-    heard.push(piece_.data(), count, std::move(mark));
+    mark.levels = blockLevels_[static_cast<size_t>(pushed_ / options_.pieceSamples)];
+    heard.push(block_.data() + pushed_, n, std::move(mark));
+    pushed_ += n;
     elapsed_ += n;
     written_ += n;
 }
@@ -135,7 +149,7 @@ void PlayerEngine::fill(HeardStream& heard) {
         } else if (elapsed_ >= session_->info->lengthSamples) {
             endSong(heard);
         } else {
-            renderPiece(heard);
+            pushPiece(heard);
         }
     }
 }
@@ -145,11 +159,12 @@ void PlayerEngine::prune(int64_t consumed) {
 }
 
 // Brings the engine back to the state in which it was about to write
-// sample `at`: the source restored from the last block that starts at or
-// before it and rendered up to it, unheard. A block starting at the sample
-// itself holds the state after what happened there (a song ended by a key,
-// the next one started), so the events there stay; from an earlier block
-// they happen again as the engine goes on, so they go.
+// sample `at`: the block that starts at or before it rendered again from
+// its saved state, in one call as before, and handed out from `at` on. A
+// block starting at the sample itself holds the state after what happened
+// there (a song ended by a key, the next one started), so the events there
+// stay; from an earlier block they happen again as the engine goes on, so
+// they go.
 void PlayerEngine::rewindTo(int64_t at, HeardStream& heard) {
     if (at >= written_) return;
     // The output never passes the block it is in, and the cut is at or
@@ -159,16 +174,23 @@ void PlayerEngine::rewindTo(int64_t at, HeardStream& heard) {
     heard.dropEvents(at, block.stream < at);
     session_ = block.session;
     session_->source->restoreState(block.state);
-    for (int64_t left = at - block.stream; left > 0;) {
-        const int n = static_cast<int>(std::min<int64_t>(left, blockSamples_));
-        session_->source->render(scratch_.data(), n);
-        left -= n;
-    }
-    elapsed_ = block.elapsed + (at - block.stream);
+    session_->source->render(block_.data(), blockSamples_, &blockLevels_, options_.pieceSamples);
+    rendered_ = blockSamples_;
+    pushed_ = static_cast<int>(at - block.stream);
+    elapsed_ = block.elapsed + pushed_;
     place_ = session_->info->place;
     written_ = at;
-    blockStart_ = block.stream;
     ended_ = false;
+}
+
+// The source brought to the sample about to be written, for a command that
+// changes its state there: from the current block's saved state, the
+// samples before it rendered in one call, unheard.
+void PlayerEngine::sourceToCut() {
+    const BlockRecord& block = blocks_.back();
+    if (rendered_ == 0 && block.stream == written_) return;  // nothing rendered since the state was saved
+    session_->source->restoreState(block.state);
+    renderSilently(written_ - block.stream);
 }
 
 void PlayerEngine::handle(const EngineCommand& command, HeardStream& heard) {
@@ -212,8 +234,10 @@ void PlayerEngine::seek(double targetSeconds) {
     const int64_t start = runFrameStart(frame, info.frameRate, sampleRate_);
     if (start >= info.lengthSamples) {
         elapsed_ = info.lengthSamples;
+        rendered_ = pushed_ = 0;
         return;
     }
+    sourceToCut();
     session_->source->seekFrame(fileFrameOf(session_->record, frame));
     elapsed_ = start;
     startBlock();
@@ -249,6 +273,7 @@ void PlayerEngine::playEntry(int entry, HeardStream& heard) {
 void PlayerEngine::changeSetting(PlayerSetting setting, int value) {
     setSettingValue(settings_, setting, value);
     if (!session_) return;
+    sourceToCut();
     session_->source->applySetting(setting, value);
     startBlock();
 }

@@ -1,10 +1,11 @@
 // The engine behind the player core: it walks the playlist, loads each song
-// into a fresh sample source, renders ahead into the heard stream in blocks
-// of the source's call size (a saved state at each block's start), and
-// carries out the transport and setting commands. A command cuts the stream
-// just past what the output has taken, brings the source back to that
-// sample from the saved state of its block, and goes on from there: nothing
-// heard is replayed and nothing is skipped.
+// into a fresh sample source, renders a block of the source's call size at
+// a time (a saved state at each block's start) and hands it to the heard
+// stream a piece at a time, as the queue empties, and carries out the
+// transport and setting commands. A command cuts the stream just past what
+// the output has taken, brings the source back to that sample from the
+// saved state of its block, and goes on from there: nothing heard is
+// replayed and nothing is skipped.
 #pragma once
 
 #include <cstdint>
@@ -59,7 +60,10 @@ private:
     bool startSongAt(int64_t place, HeardStream& heard);
     void endSong(HeardStream& heard);
     void startBlock();
-    void renderPiece(HeardStream& heard);
+    void renderBlock();
+    void renderSilently(int64_t count);
+    void sourceToCut();
+    void pushPiece(HeardStream& heard);
     void seek(double targetSeconds);
     void previous(HeardStream& heard);
     void playEntry(int entry, HeardStream& heard);
@@ -72,15 +76,21 @@ private:
     int blockSamples_ = 0;
 
     // Where the engine stands: the song, how far into it, the place in the
-    // run, the stream written so far and the block being rendered.
+    // run, the stream written so far (elapsed and written count what has
+    // gone to the heard stream, not what the source has rendered).
     std::shared_ptr<SongSession> session_;
     int64_t elapsed_ = 0;
     int64_t place_ = 0;
     int64_t written_ = 0;
-    int64_t blockStart_ = 0;
     bool ended_ = false;
 
+    // The block being handed out: its samples, the voices' levels a piece
+    // at a time, how many are rendered and how many handed out.
+    std::vector<int16_t> block_;
+    std::vector<VoiceLevels> blockLevels_;
+    int rendered_ = 0;
+    int pushed_ = 0;
+
     std::deque<BlockRecord> blocks_;
-    std::vector<int16_t> piece_;
     std::vector<int16_t> scratch_;
 };

@@ -7,8 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "player_harness.h"
+#include "tests/cli/song_members.h"
 
 namespace {
 
@@ -39,6 +45,49 @@ TEST(PlayerCore, PlaysEachSongAsItsRenderWithoutGaps) {
     EXPECT_TRUE(slice(run.heard(), 0, total) == expected);
     // After the end the output holds the last sample: no click, no noise.
     for (int64_t i = total; i < total + 1000; ++i) ASSERT_EQ(run.heard()[i], expected.back());
+}
+
+// A DigiDrum that ends inside a chunk leaves the rest of the chunk silent,
+// so a YM2 song sounds as it does only in the render's 8192-sample calls:
+// the core renders whole calls and hands them out a piece at a time.
+TEST(PlayerCore, SoundComesInTheRendersCalls) {
+    const std::string path = testing::TempDir() + "drums-" + std::to_string(getpid()) + ".ym";
+    const std::vector<uint8_t> member = makeSongMember(SongFormat::Ym2, 400, 5);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(member.data()), static_cast<std::streamsize>(member.size()));
+    Reference reference(path), pieces(path);
+    const int64_t length = songSampleCount(reference.song);
+    reference.renderTo(length);
+    std::vector<int16_t> smallCalls(static_cast<size_t>(length));
+    for (int64_t at = 0; at < length; at += 512)
+        renderSamples(pieces.player, reinterpret_cast<uint8_t*>(smallCalls.data() + at),
+                      static_cast<int>(std::min<int64_t>(512, length - at)));
+    ASSERT_FALSE(smallCalls == reference.samples) << "the song shows the drums' chunk ends";
+    DrivenCore run({path});
+    run.play(length);
+    EXPECT_TRUE(run.heard() == reference.samples);
+    std::remove(path.c_str());
+}
+
+// The shared songs (real music converted to YM3 and songs composed for the
+// tests), one after another, each as its own render.
+TEST(PlayerCore, SharedSongsPlayAsTheirRenders) {
+    std::vector<std::string> songs;
+    for (const char* name : {"PA-PA-PA.ym", "bbt2.ym", "uranus.ym", "own-ym3.ym", "own-ym2.ym"}) {
+        const std::string path = std::string(QUIBREL_SHARED_FIXTURES "/songs/") + name;
+        if (std::ifstream(path).good()) songs.push_back(path);
+    }
+    if (songs.empty()) GTEST_SKIP() << "no shared fixtures beside the checkout";
+    DrivenCore run(songs);
+    std::vector<int16_t> expected;
+    for (const std::string& path : songs) {
+        Reference reference(path);
+        reference.renderTo(songSampleCount(reference.song));
+        expected.insert(expected.end(), reference.samples.begin(), reference.samples.end());
+    }
+    run.play(static_cast<int64_t>(expected.size()), 1024);
+    EXPECT_TRUE(run.heard() == expected);
+    EXPECT_TRUE(run.core.finished());
 }
 
 TEST(PlayerCore, RepeatsPlayTheLoopPartAsTheRenderLoops) {

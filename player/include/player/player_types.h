@@ -17,7 +17,7 @@ struct PlayerOptions {
     double gainDb = 0.0;            // kMinGainDb to kMaxGainDb
     int queueSamples = 3072;        // rendered ahead of the output: about 140 ms
     int spliceMarginSamples = 512;  // a change starts this far past what the output has taken
-    int pieceSamples = 512;         // render steps within a block (the meters' resolution)
+    int pieceSamples = 512;         // handed to the queue at a time (the meters' resolution)
     SourceFactory source;           // the classic engine when empty
 };
 

@@ -1,6 +1,7 @@
 // Where the player's samples come from: one song at a time, rendered in
-// order, with the means to rewind (a saved state restored) so that a live
-// change can start from the sample being heard. The classic engine (the
+// order in calls of the source's block size, with the means to rewind (a
+// saved state restored) so that a live change can start from the sample
+// being heard, and the voices' levels for meters. The classic engine (the
 // song player over our chip emulator) is one source; another engine only
 // has to implement this interface.
 #pragma once
@@ -35,8 +36,11 @@ public:
 
     // Starts song (which outlives the source) from its beginning.
     virtual void start(const SongRecord& song, const PlayerSettings& settings) = 0;
-    // Writes count mono signed 16-bit samples.
-    virtual void render(int16_t* out, int count) = 0;
+    // Writes count mono signed 16-bit samples in one call (a song's sound
+    // may depend on where calls end), and, when levels is given, the
+    // voices' levels in each levelStep samples of them.
+    virtual void render(int16_t* out, int count, std::vector<VoiceLevels>* levels = nullptr,
+                        int levelStep = 0) = 0;
     // Applies frame at once and continues from it.
     virtual void seekFrame(uint32_t frame) = 0;
     // Changes one setting from the next sample on.
@@ -44,9 +48,6 @@ public:
 
     virtual void saveState(SourceState& state) const = 0;
     virtual void restoreState(const SourceState& state) = 0;
-
-    // The voices' levels in the last samples rendered.
-    virtual VoiceLevels levels() const = 0;
 };
 
 using SourceFactory = std::function<std::unique_ptr<SampleSource>()>;
