@@ -88,12 +88,14 @@ EncodeError failWrite(Encoder& encoder) {
 
 // Writes floats in -1..1 (clipped), at most up to the expected length.
 bool writeFloats(EncoderParts& parts, float* samples, size_t count) {
-    count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), parts.expected - parts.written));
+    count =
+        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), parts.expected - parts.written));
     if (count == 0) return true;
     for (size_t i = 0; i < count; ++i) samples[i] = std::clamp(samples[i], -1.0f, 1.0f);
     parts.last = samples[count - 1];
     parts.written += static_cast<int64_t>(count);
-    if (!parts.shortOutput) return sf_write_float(parts.file, samples, count) == static_cast<sf_count_t>(count);
+    if (!parts.shortOutput)
+        return sf_write_float(parts.file, samples, count) == static_cast<sf_count_t>(count);
     parts.shorts.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const float scaled = std::nearbyint(samples[i] * kShortScale);
@@ -108,7 +110,8 @@ bool passesThrough(const EncoderParts& parts) {
 }
 
 bool writeShorts(EncoderParts& parts, const int16_t* samples, size_t count) {
-    count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), parts.expected - parts.written));
+    count =
+        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), parts.expected - parts.written));
     if (count == 0) return true;
     parts.last = static_cast<float>(samples[count - 1]) / kShortScale;
     parts.written += static_cast<int64_t>(count);
@@ -146,7 +149,7 @@ EncodeError openSndfile(Encoder& encoder, const EncodeOptions& options, const En
     if (!sf_format_check(&info)) return EncodeError::Unsupported;
     parts.file = sf_open_virtual(sndfileOutputIo(), SFM_WRITE, &info, &parts.target);
     if (parts.file == nullptr) {
-        encoder.detail = sf_strerror(nullptr);
+        // (sf_strerror(nullptr) would read libsndfile's global error: not from a worker thread.)
         encoder.systemError = parts.target.output.error;
         return encoder.systemError != 0 ? EncodeError::WriteFailed : EncodeError::Unsupported;
     }
@@ -193,7 +196,8 @@ EncodeError openEncoder(Encoder& encoder, const std::string& path, int64_t input
 EncodeError encodeSamples(Encoder& encoder, const int16_t* samples, size_t count) {
     if (!encoder.parts) return EncodeError::WriteFailed;
     EncoderParts& parts = *encoder.parts;
-    if (passesThrough(parts)) return writeShorts(parts, samples, count) ? EncodeError::Ok : failWrite(encoder);
+    if (passesThrough(parts))
+        return writeShorts(parts, samples, count) ? EncodeError::Ok : failWrite(encoder);
     parts.work.resize(count);
     for (size_t i = 0; i < count; ++i) parts.work[i] = static_cast<float>(samples[i]) / kShortScale;
     return writeWork(parts) ? EncodeError::Ok : failWrite(encoder);

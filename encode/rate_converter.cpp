@@ -16,8 +16,8 @@ bool process(RateConverter& converter, const float* input, size_t count, size_t&
     const size_t start = out.size();
     out.resize(start + room);
     size_t produced = 0;
-    soxr_error_t error = soxr_process(handleOf(converter), input, count, &consumed, out.data() + start,
-                                      room, &produced);
+    soxr_error_t error =
+        soxr_process(handleOf(converter), input, count, &consumed, out.data() + start, room, &produced);
     out.resize(start + produced);
     return error == nullptr;
 }

@@ -31,15 +31,16 @@ TEST(EncodedFormat, NamesExtensionsAndRates) {
         EXPECT_FALSE(formatTakesRate(format, 96000));
     }
     EncodedFormat format;
-    for (const char* wrong : {"wav", "WAV16", "", "flac ", "vorbis"}) EXPECT_FALSE(parseEncodedFormat(wrong, format));
+    for (const char* wrong : {"wav", "WAV16", "", "flac ", "vorbis"})
+        EXPECT_FALSE(parseEncodedFormat(wrong, format));
 }
 
 TEST(EncodedFormat, OutputLengthOfARateChange) {
     EXPECT_EQ(encodedSampleCount(441, 22050), 441);
     EXPECT_EQ(encodedSampleCount(441, 44100), 882);
     EXPECT_EQ(encodedSampleCount(441, 48000), 960);
-    EXPECT_EQ(encodedSampleCount(1, 48000), 2);     // 2.18 rounds down
-    EXPECT_EQ(encodedSampleCount(3, 48000), 7);     // 6.53 rounds up
+    EXPECT_EQ(encodedSampleCount(1, 48000), 2);  // 2.18 rounds down
+    EXPECT_EQ(encodedSampleCount(3, 48000), 7);  // 6.53 rounds up
     EXPECT_EQ(encodedSampleCount(0, 44100), 0);
     // A song of 9,739,154 frames (the most a WAV file holds) without overflow.
     EXPECT_EQ(encodedSampleCount(9739154ll * 441, 48000), 9739154ll * 960);

@@ -27,8 +27,8 @@ std::string nameOf(const FormatRate& case_) {
 }
 
 // Writes samples in uneven blocks, as a caller's chunks would come.
-EncodeError encodeAll(const std::string& path, const std::vector<int16_t>& samples, const EncodeOptions& options,
-                      const EncodeTags& tags = {}) {
+EncodeError encodeAll(const std::string& path, const std::vector<int16_t>& samples,
+                      const EncodeOptions& options, const EncodeTags& tags = {}) {
     Encoder encoder;
     EncodeError error = openEncoder(encoder, path, static_cast<int64_t>(samples.size()), options, tags);
     for (size_t at = 0; error == EncodeError::Ok && at < samples.size(); at += 7001) {
@@ -90,21 +90,16 @@ TEST_P(LosslessFormatAndRate, KeepsTheSignalExactlyOrToTheResamplersPrecision) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Encoder, EveryFormatAndRate,
-                         testing::Values(FormatRate{EncodedFormat::Wav16, 22050},
-                                         FormatRate{EncodedFormat::Wav16, 44100},
-                                         FormatRate{EncodedFormat::Wav16, 48000},
-                                         FormatRate{EncodedFormat::Flac, 22050},
-                                         FormatRate{EncodedFormat::Flac, 44100},
-                                         FormatRate{EncodedFormat::Flac, 48000},
-                                         FormatRate{EncodedFormat::Ogg, 22050},
-                                         FormatRate{EncodedFormat::Ogg, 44100},
-                                         FormatRate{EncodedFormat::Ogg, 48000},
-                                         FormatRate{EncodedFormat::Opus, 48000},
-                                         FormatRate{EncodedFormat::Mp3, 22050},
-                                         FormatRate{EncodedFormat::Mp3, 44100},
-                                         FormatRate{EncodedFormat::Mp3, 48000}),
-                         [](const testing::TestParamInfo<FormatRate>& info) { return nameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Encoder, EveryFormatAndRate,
+    testing::Values(FormatRate{EncodedFormat::Wav16, 22050}, FormatRate{EncodedFormat::Wav16, 44100},
+                    FormatRate{EncodedFormat::Wav16, 48000}, FormatRate{EncodedFormat::Flac, 22050},
+                    FormatRate{EncodedFormat::Flac, 44100}, FormatRate{EncodedFormat::Flac, 48000},
+                    FormatRate{EncodedFormat::Ogg, 22050}, FormatRate{EncodedFormat::Ogg, 44100},
+                    FormatRate{EncodedFormat::Ogg, 48000}, FormatRate{EncodedFormat::Opus, 48000},
+                    FormatRate{EncodedFormat::Mp3, 22050}, FormatRate{EncodedFormat::Mp3, 44100},
+                    FormatRate{EncodedFormat::Mp3, 48000}),
+    [](const testing::TestParamInfo<FormatRate>& info) { return nameOf(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Encoder, LosslessFormatAndRate,
                          testing::Values(FormatRate{EncodedFormat::Wav16, 22050},
@@ -138,7 +133,8 @@ TEST(Encoder, DcRemovalStartsAndEndsAtZeroCentresTheSoundAndNeverClips) {
     for (int rate : {22050, 44100}) {
         ScratchFolder folder;
         const std::string path = folder.file("dc.flac");
-        ASSERT_EQ(encodeAll(path, squareBetweenSilences(), {EncodedFormat::Flac, rate, true}), EncodeError::Ok);
+        ASSERT_EQ(encodeAll(path, squareBetweenSilences(), {EncodedFormat::Flac, rate, true}),
+                  EncodeError::Ok);
         const std::vector<float> out = decodeFile(path).samples;
         ASSERT_FALSE(out.empty());
         EXPECT_EQ(out.front(), 0.0f) << rate;
@@ -219,7 +215,8 @@ TEST(Encoder, AFinishedExportReplacesTheOldFile) {
     ScratchFolder folder;
     const std::string path = folder.file("song.flac");
     writeText(path, "the old file");
-    ASSERT_EQ(encodeAll(path, chipSquare(60, 9000, 2000), {EncodedFormat::Flac, 22050, false}), EncodeError::Ok);
+    ASSERT_EQ(encodeAll(path, chipSquare(60, 9000, 2000), {EncodedFormat::Flac, 22050, false}),
+              EncodeError::Ok);
     EXPECT_EQ(decodeFile(path).samples.size(), 2000u);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"song.flac"});
 }
@@ -227,8 +224,9 @@ TEST(Encoder, AFinishedExportReplacesTheOldFile) {
 TEST(Encoder, FailuresAreReportedWithTheSystemsReason) {
     ScratchFolder folder;
     Encoder encoder;
-    EXPECT_EQ(openEncoder(encoder, folder.file("missing/song.flac"), 10, {EncodedFormat::Flac, 22050, false}, {}),
-              EncodeError::CannotOpen);
+    EXPECT_EQ(
+        openEncoder(encoder, folder.file("missing/song.flac"), 10, {EncodedFormat::Flac, 22050, false}, {}),
+        EncodeError::CannotOpen);
     EXPECT_EQ(encoder.systemError, ENOENT);
     for (EncodedFormat format : kEncodedFormats) {
         // A full device: the failure shows by the finish at the latest.

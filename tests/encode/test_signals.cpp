@@ -49,7 +49,8 @@ DecodedFile decodeFile(const std::string& path) {
     for (;;) {
         const sf_count_t got = sf_readf_float(file, block.data(), 4096);
         if (got <= 0) break;
-        for (sf_count_t i = 0; i < got; ++i) decoded.samples.push_back(block[static_cast<size_t>(i * info.channels)]);
+        for (sf_count_t i = 0; i < got; ++i)
+            decoded.samples.push_back(block[static_cast<size_t>(i * info.channels)]);
     }
     sf_close(file);
     return decoded;

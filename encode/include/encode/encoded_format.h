@@ -7,9 +7,8 @@
 
 enum class EncodedFormat : int { Wav16 = 0, Flac = 1, Ogg = 2, Opus = 3, Mp3 = 4 };
 
-inline constexpr EncodedFormat kEncodedFormats[] = {EncodedFormat::Wav16, EncodedFormat::Flac,
-                                                    EncodedFormat::Ogg, EncodedFormat::Opus,
-                                                    EncodedFormat::Mp3};
+inline constexpr EncodedFormat kEncodedFormats[] = {
+    EncodedFormat::Wav16, EncodedFormat::Flac, EncodedFormat::Ogg, EncodedFormat::Opus, EncodedFormat::Mp3};
 
 // The output rates an export can ask for; the chip renders at the first.
 inline constexpr int kExportRates[] = {22050, 44100, 48000};
