@@ -73,7 +73,8 @@ void watch(Pool& pool, ProgressBar& bar) {
     while (reported < pool.jobs.size()) {
         {
             std::unique_lock<std::mutex> guard(pool.lock);
-            pool.finishedOne.wait_for(guard, std::chrono::milliseconds(100), [&] { return !pool.finished.empty(); });
+            pool.finishedOne.wait_for(guard, std::chrono::milliseconds(100),
+                                      [&] { return !pool.finished.empty(); });
             done.swap(pool.finished);
         }
         reported += done.size();
@@ -118,13 +119,18 @@ int runBatchExport(const SettingChoices& settings, const ExportChoices& choices)
     ExportResult failure;
     if (!makeOutputFolders(choices.outputDir, plan, failure))
         return reportFailure(failure.name, failure.failure, failure.status);
-    for (const ExportResult& refused : plan.refused) reportFailure(refused.name, refused.failure, refused.status);
-    const std::vector<ExportResult> results = runExportJobs(plan.jobs, choices.jobs > 0 ? choices.jobs : usableCores());
-    const size_t failed = plan.refused.size() + static_cast<size_t>(std::count_if(
-        results.begin(), results.end(), [](const ExportResult& result) { return result.status != kExitOk; }));
+    for (const ExportResult& refused : plan.refused)
+        reportFailure(refused.name, refused.failure, refused.status);
+    const std::vector<ExportResult> results =
+        runExportJobs(plan.jobs, choices.jobs > 0 ? choices.jobs : usableCores());
+    const size_t failed =
+        plan.refused.size() +
+        static_cast<size_t>(std::count_if(results.begin(), results.end(), [](const ExportResult& result) {
+            return result.status != kExitOk;
+        }));
     if (failed == 0) return kExitOk;
-    std::fprintf(stderr, "quibrel-cli: %zu of %zu songs written; %zu failed\n", results.size() + plan.refused.size() - failed,
-                 results.size() + plan.refused.size(), failed);
+    std::fprintf(stderr, "quibrel-cli: %zu of %zu songs written; %zu failed\n",
+                 results.size() + plan.refused.size() - failed, results.size() + plan.refused.size(), failed);
     return kExitBatchFailures;
 }
 

@@ -29,7 +29,8 @@ std::vector<fs::path> songsIn(const fs::path& folder) {
     std::vector<fs::path> songs;
     std::error_code error;
     const auto options = fs::directory_options::skip_permission_denied;
-    for (fs::recursive_directory_iterator it(folder, options, error), end; !error && it != end; it.increment(error))
+    for (fs::recursive_directory_iterator it(folder, options, error), end; !error && it != end;
+         it.increment(error))
         if (isSongFile(*it)) songs.push_back(fs::relative(it->path(), folder, error));
     std::sort(songs.begin(), songs.end());
     return songs;
@@ -58,7 +59,8 @@ void refuseSharedOutputs(BatchPlan& plan) {
             continue;
         }
         plan.refused.push_back(
-            {kExitOutput, job.song, "has the same output as " + owner->second + " (" + job.output + "); not written"});
+            {kExitOutput, job.song,
+             "has the same output as " + owner->second + " (" + job.output + "); not written"});
     }
     plan.jobs = kept;
 }
@@ -76,9 +78,11 @@ BatchPlan planBatch(const ExportChoices& choices, const ExportJob& model) {
             continue;
         }
         const std::vector<fs::path> songs = songsIn(input);
-        if (songs.empty()) plan.refused.push_back({loadExitStatus(LoadError::NotFound), input, "holds no *.ym song"});
+        if (songs.empty())
+            plan.refused.push_back({loadExitStatus(LoadError::NotFound), input, "holds no *.ym song"});
         for (const fs::path& song : songs)
-            addJob(plan, model, fs::path(input) / song, target / song.parent_path() / song.stem().concat(extension));
+            addJob(plan, model, fs::path(input) / song,
+                   target / song.parent_path() / song.stem().concat(extension));
     }
     refuseSharedOutputs(plan);
     return plan;
@@ -88,7 +92,8 @@ bool makeOutputFolders(const std::string& folder, BatchPlan& plan, ExportResult&
     std::error_code error;
     fs::create_directories(folder, error);
     if (error || !fs::is_directory(folder)) {
-        failure = {kExitOutput, folder, "cannot be created as a folder" + (error ? " (" + error.message() + ")" : "")};
+        failure = {kExitOutput, folder,
+                   "cannot be created as a folder" + (error ? " (" + error.message() + ")" : "")};
         return false;
     }
     for (const ExportJob& job : plan.jobs) fs::create_directories(fs::path(job.output).parent_path(), error);

@@ -12,7 +12,8 @@ void checkChoices(const ExportChoices& choices) {
     if (choices.outputDir.empty() && choices.files.size() != 2)
         throw CLI::ValidationError("export", "takes SONG OUT.wav, or --output-dir DIR and songs or folders");
     EncodedFormat format;
-    if (choices.rate != 0 && parseEncodedFormat(choices.format, format) && !formatTakesRate(format, choices.rate))
+    if (choices.rate != 0 && parseEncodedFormat(choices.format, format) &&
+        !formatTakesRate(format, choices.rate))
         throw CLI::ValidationError("--rate", choices.format + " is written at " +
                                                  std::to_string(defaultExportRate(format)) + " Hz only");
 }
@@ -22,10 +23,11 @@ void checkChoices(const ExportChoices& choices) {
 void addExportChoices(CLI::App& command, ExportChoices& choices) {
     CLI::Option* format =
         command
-            .add_option("--format", choices.format,
-                        "Write 16-bit WAV, FLAC, Ogg Vorbis, Ogg Opus or MP3 instead of the classic 8-bit WAV, "
-                        "with the song's title, author and comment as tags (a YM2/YM3 song's title is its "
-                        "file name)")
+            .add_option(
+                "--format", choices.format,
+                "Write 16-bit WAV, FLAC, Ogg Vorbis, Ogg Opus or MP3 instead of the classic 8-bit WAV, "
+                "with the song's title, author and comment as tags (a YM2/YM3 song's title is its "
+                "file name)")
             ->check(CLI::IsMember({"wav16", "flac", "ogg", "opus", "mp3"}))
             ->option_text("wav16|flac|ogg|opus|mp3");
     command

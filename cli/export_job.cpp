@@ -15,7 +15,8 @@
 namespace {
 
 void report(std::atomic<int>* progress, int64_t done, int64_t total) {
-    if (progress != nullptr && total > 0) progress->store(static_cast<int>(1000 * std::min(done, total) / total));
+    if (progress != nullptr && total > 0)
+        progress->store(static_cast<int>(1000 * std::min(done, total) / total));
 }
 
 ExportResult failed(int status, const std::string& name, std::string failure) {
@@ -33,7 +34,8 @@ ExportResult exportClassic(const ExportJob& job, std::atomic<int>* progress) {
     initialise(*loaded.chip, 16);
     applySettings(*loaded.chip, job.settings);
     const LoadError result = loadSong(*loaded.chip, loaded.song, job.song.c_str());
-    if (result != LoadError::Ok) return failed(loadExitStatus(result), job.song, describeLoadFailure(result, job.song.c_str()));
+    if (result != LoadError::Ok)
+        return failed(loadExitStatus(result), job.song, describeLoadFailure(result, job.song.c_str()));
     const int64_t count = wavSampleCount(loaded.song);
     WavStream stream;
     WavError error = writeWavHeader(job.output.c_str(), count, stream);
@@ -47,7 +49,8 @@ ExportResult exportClassic(const ExportJob& job, std::atomic<int>* progress) {
          done += kExportChunkSamples)
         report(progress, done, count);
     error = finishWavRender(render, *loaded.chip);
-    if (error != WavError::Ok) return failed(kExitOutput, job.output, withReason(wavErrorText(error), render.stream.error, ""));
+    if (error != WavError::Ok)
+        return failed(kExitOutput, job.output, withReason(wavErrorText(error), render.stream.error, ""));
     return {};
 }
 
@@ -64,7 +67,8 @@ ExportResult exportEncoded(const ExportJob& job, std::atomic<int>* progress) {
         result.name = job.song;
         return result;
     }
-    if (!fitsWav16(job, pcm.samples)) return failed(kExitTooLong, job.output, wavErrorText(WavError::TooLong));
+    if (!fitsWav16(job, pcm.samples))
+        return failed(kExitTooLong, job.output, wavErrorText(WavError::TooLong));
     Encoder encoder;
     EncodeError error = openEncoder(encoder, job.output, pcm.samples, job.encoding, pcm.tags);
     std::vector<int16_t> block(kStreamBufferSamples);
@@ -76,13 +80,15 @@ ExportResult exportEncoded(const ExportJob& job, std::atomic<int>* progress) {
     }
     if (error == EncodeError::Ok) error = finishEncoder(encoder);
     if (error == EncodeError::Ok) return {};
-    return failed(kExitOutput, job.output, withReason(encodeErrorText(error), encoder.systemError, encoder.detail));
+    return failed(kExitOutput, job.output,
+                  withReason(encodeErrorText(error), encoder.systemError, encoder.detail));
 }
 
 }  // namespace
 
 ExportResult runExportJob(const ExportJob& job, std::atomic<int>* progress) {
-    if (isSameFile(job.output, job.song)) return failed(kExitOutput, job.output, "is the song itself; choose another output");
+    if (isSameFile(job.output, job.song))
+        return failed(kExitOutput, job.output, "is the song itself; choose another output");
     ExportResult result = job.encoded ? exportEncoded(job, progress) : exportClassic(job, progress);
     if (result.status == kExitOk) report(progress, 1, 1);
     return result;

@@ -52,9 +52,12 @@ std::string bashValueArm(const CommandHelp& command, const HelpEntry& entry) {
 std::string zshQuoted(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\'') out += "'\\''";
-        else if (c == '[' || c == ']' || c == ':') out += std::string("\\") + c;
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else if (c == '[' || c == ']' || c == ':')
+            out += std::string("\\") + c;
+        else
+            out += c;
     }
     return out;
 }

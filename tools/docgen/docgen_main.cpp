@@ -75,7 +75,8 @@ int firstDifferentLine(const std::string& a, const std::string& b) {
     }
 }
 
-bool checkDocument(const Document& document, const ProgramHelp& help, const std::string& source, bool update) {
+bool checkDocument(const Document& document, const ProgramHelp& help, const std::string& source,
+                   bool update) {
     const std::string path = source + "/" + document.path;
     const std::string made = document.make(readFile(source + "/docs/man/quibrel-cli.1.in"), help);
     const std::string committed = readFile(path);
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
     const bool update = flag != nullptr && std::string(flag) == "1";
     bool ok = checkDesktopPage(argv[4]);
     for (const Document& document : kDocuments) ok = checkDocument(document, help, argv[4], update) && ok;
-    if (!ok) std::fprintf(stderr, "quibrel-docgen: after a change of help, refresh with QUIBREL_UPDATE_DOCS=1\n");
+    if (!ok)
+        std::fprintf(stderr, "quibrel-docgen: after a change of help, refresh with QUIBREL_UPDATE_DOCS=1\n");
     return ok ? 0 : 1;
 }

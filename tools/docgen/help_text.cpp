@@ -101,7 +101,8 @@ void readEntryLine(Reader& reader, const std::string& line) {
         if (!reader.help.groups.empty()) reader.help.groups.back().notes.push_back(trimmed(line));
         return;
     }
-    if (indent > reader.entryIndent && !reader.entries->empty() && reader.entries->back().description.empty()) {
+    if (indent > reader.entryIndent && !reader.entries->empty() &&
+        reader.entries->back().description.empty()) {
         reader.entries->back().description = trimmed(line);
         return;
     }

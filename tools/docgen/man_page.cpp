@@ -35,8 +35,10 @@ void writeEntry(std::ostream& out, const HelpEntry& entry, bool positional) {
     else
         out << "\\fB" << literal(entry.name) << "\\fR \\fI" << literal(type) << "\\fR\n";
     out << prose(entry.description) << "\n";
-    const std::string notes = entry.value.substr(std::min(entry.value.size(), entry.value.find(type) + type.size()));
-    if (notes.find_first_not_of(' ') != std::string::npos) out << "(" << literal(notes.substr(notes.find_first_not_of(' '))) << ")\n";
+    const std::string notes =
+        entry.value.substr(std::min(entry.value.size(), entry.value.find(type) + type.size()));
+    if (notes.find_first_not_of(' ') != std::string::npos)
+        out << "(" << literal(notes.substr(notes.find_first_not_of(' '))) << ")\n";
 }
 
 bool inTopFooter(const std::string& note, const ProgramHelp& help) {

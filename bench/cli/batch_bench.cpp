@@ -1,0 +1,89 @@
+// quibrel-cli export --output-dir as a whole process: a folder of 200
+// generated songs (one of them broken) converted to 44100 Hz FLAC with one
+// worker and with two, alternately, three rounds each; the speed-up is the
+// best one-worker time over the best two-worker time (2.0 would be perfect
+// on two free cores). Each run must write the 199 good songs, report the
+// broken one and exit with 5.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/song_members.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSongs = 200;
+constexpr int kFrames = 1000;  // 20 s each
+
+int run(std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool makeSongs(const fs::path& folder) {
+    fs::create_directories(folder);
+    for (int i = 0; i < kSongs - 1; ++i) {
+        const fs::path member = folder / ("song" + std::to_string(i) + ".bin");
+        const std::vector<uint8_t> bytes =
+            makeSongMember(i % 2 ? SongFormat::Ym2 : SongFormat::Ym3, kFrames, static_cast<uint32_t>(i));
+        std::ofstream(member, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (run({QUIBREL_CLI, "pack", member, folder / ("song" + std::to_string(i) + ".ym")}) != 0) return false;
+        fs::remove(member);
+    }
+    std::ofstream(folder / "broken.ym") << "not a song";
+    return true;
+}
+
+// Seconds for one batch with `jobs` workers; -1 if it did not do its work.
+double timedBatch(const fs::path& folder, const fs::path& output, int jobs) {
+    fs::remove_all(output);
+    const auto start = std::chrono::steady_clock::now();
+    const int status = run({QUIBREL_CLI, "export", "--format", "flac", "--rate", "44100", "--jobs",
+                            std::to_string(jobs), "--output-dir", output, folder});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto written = std::distance(fs::directory_iterator(output), fs::directory_iterator());
+    if (status != 5 || written != kSongs - 1) {
+        std::fprintf(stderr, "batch_bench: %d workers: exit %d, %ld files written\n", jobs, status,
+                     static_cast<long>(written));
+        return -1;
+    }
+    return seconds;
+}
+
+}  // namespace
+
+int main() {
+    const fs::path dir = fs::temp_directory_path() / ("quibrel-bench-batch-" + std::to_string(getpid()));
+    if (!makeSongs(dir / "songs")) return 1;
+    double best[3] = {0, 1e9, 1e9};
+    for (int round = 0; round < 3; ++round) {
+        for (int jobs : {1, 2}) {
+            const double seconds = timedBatch(dir / "songs", dir / "out", jobs);
+            if (seconds < 0) return 1;
+            best[jobs] = std::min(best[jobs], seconds);
+            std::printf("round %d, %d worker%s: %.2f s\n", round + 1, jobs, jobs > 1 ? "s" : "", seconds);
+        }
+    }
+    fs::remove_all(dir);
+    std::printf("%d songs of %d s to 44100 Hz FLAC: 1 worker %.2f s, 2 workers %.2f s; speed-up %.2f\n", kSongs,
+                kFrames / 50, best[1], best[2], best[1] / best[2]);
+    return 0;
+}
