@@ -44,8 +44,10 @@ bool makeSongs(const fs::path& folder) {
         const fs::path member = folder / ("song" + std::to_string(i) + ".bin");
         const std::vector<uint8_t> bytes =
             makeSongMember(i % 2 ? SongFormat::Ym2 : SongFormat::Ym3, kFrames, static_cast<uint32_t>(i));
-        std::ofstream(member, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        if (run({QUIBREL_CLI, "pack", member, folder / ("song" + std::to_string(i) + ".ym")}) != 0) return false;
+        std::ofstream(member, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (run({QUIBREL_CLI, "pack", member, folder / ("song" + std::to_string(i) + ".ym")}) != 0)
+            return false;
         fs::remove(member);
     }
     std::ofstream(folder / "broken.ym") << "not a song";
@@ -83,7 +85,7 @@ int main() {
         }
     }
     fs::remove_all(dir);
-    std::printf("%d songs of %d s to 44100 Hz FLAC: 1 worker %.2f s, 2 workers %.2f s; speed-up %.2f\n", kSongs,
-                kFrames / 50, best[1], best[2], best[1] / best[2]);
+    std::printf("%d songs of %d s to 44100 Hz FLAC: 1 worker %.2f s, 2 workers %.2f s; speed-up %.2f\n",
+                kSongs, kFrames / 50, best[1], best[2], best[1] / best[2]);
     return 0;
 }

@@ -68,7 +68,8 @@ Decoded decodeWith(const std::string& format, const std::string& path) {
     const std::string decoder = decoderFor(format);
     const std::string quoted = "'" + path + "'";
     if (decoder == "mpg123") return readWav(outputOf("mpg123 -q -w - " + quoted + " 2>/dev/null"));
-    if (decoder == "opusdec") return readWav(outputOf("opusdec --quiet " + quoted + " - 2>/dev/null"));
+    if (decoder == "opusdec")
+        return readWav(outputOf("opusdec --quiet --force-wav " + quoted + " - 2>/dev/null"));
     const std::string type = format == "wav16" ? "wav" : format;
     return readWav(outputOf("sox -t " + type + " " + quoted + " -t wav -b 16 - 2>/dev/null"));
 }

@@ -84,7 +84,8 @@ TEST_F(EncodedExportTest, SixteenBitWavAtTheChipsRateIsWhatPlaybackPlays) {
         exportArgs.insert(exportArgs.end(), settings.begin(), settings.end());
         exportArgs.insert(exportArgs.end(), {song, dir / "play.wav"});
         ASSERT_EQ(runCli(exportArgs).status, 0);
-        std::vector<std::string> renderArgs = {"render", "--bits", "16", "--samples", std::to_string(kSamples)};
+        std::vector<std::string> renderArgs = {"render", "--bits", "16", "--samples",
+                                               std::to_string(kSamples)};
         renderArgs.insert(renderArgs.end(), settings.begin(), settings.end());
         renderArgs.insert(renderArgs.end(), {song, "-"});
         CliRun render = runCli(renderArgs);
@@ -101,12 +102,13 @@ TEST_F(EncodedExportTest, FlacAt44100MatchesTheRenderUpsampledBySox) {
     const std::string song = std::string(QUIBREL_SOURCE_DIR) + "/songs/demo-ym3.ym";
     ASSERT_EQ(runCli({"export", "--format", "flac", "--rate", "44100", song, dir / "demo.flac"}).status, 0);
     const int64_t samples = 1536 * 441;
-    ASSERT_EQ(runCli({"render", "--bits", "16", "--samples", std::to_string(samples), song, dir / "demo.raw"}).status,
+    ASSERT_EQ(runCli({"render", "--bits", "16", "--samples", std::to_string(samples), song, dir / "demo.raw"})
+                  .status,
               0);
     const std::vector<int16_t> ours = decodeWith("flac", dir / "demo.flac").samples;
-    const std::vector<int16_t> theirs = samplesOf(
-        outputOf("sox -t raw -r 22050 -e signed -b 16 -c 1 '" + (dir / "demo.raw").string() +
-                 "' -t raw -e signed -b 16 - rate -h 44100 2>/dev/null"));
+    const std::vector<int16_t> theirs =
+        samplesOf(outputOf("sox -t raw -r 22050 -e signed -b 16 -c 1 '" + (dir / "demo.raw").string() +
+                           "' -t raw -e signed -b 16 - rate -h 44100 2>/dev/null"));
     ASSERT_EQ(ours.size(), static_cast<size_t>(samples * 2));
     ASSERT_EQ(theirs.size(), ours.size());
     double mean = 0.0;
@@ -122,12 +124,18 @@ TEST_F(EncodedExportTest, FlacAt44100MatchesTheRenderUpsampledBySox) {
     EXPECT_LT(db, -60.0);
 }
 
+// A YM2/YM3 song has no texts: its title tag is its name, and no artist or
+// comment is claimed (MP3's ID3 frames may be present but empty).
 TEST_F(EncodedExportTest, TheTitleTagIsTheSongsNameForEveryFormat) {
     if (!haveProgram("exiftool")) GTEST_SKIP() << "exiftool not installed";
     for (const char* format : {"wav16", "flac", "ogg", "opus", "mp3"}) {
         const fs::path out = dir / (std::string("tagged.") + format);
         ASSERT_EQ(runCli({"export", "--format", format, ym2Song, out}).status, 0);
-        EXPECT_EQ(tagsOf(out), (std::vector<std::string>{"drums", "-", "-"})) << format;
+        const std::vector<std::string> tags = tagsOf(out);
+        ASSERT_EQ(tags.size(), 3u) << format;
+        EXPECT_EQ(tags[0], "drums") << format;
+        for (size_t i = 1; i < 3; ++i)
+            EXPECT_TRUE(tags[i] == "-" || tags[i].empty()) << format << ": " << tags[i];
     }
 }
 
@@ -153,8 +161,9 @@ TEST_F(EncodedExportTest, ABatchConvertsEverySongOnSeveralWorkersAndReportsTheBr
     const fs::path input = dir / "collection";
     std::vector<fs::path> songs;
     for (int i = 0; i < 5; ++i)
-        songs.push_back(packed(input / (i < 3 ? "" : "sub") / ("song" + std::to_string(i)),
-                               makeSongMember(i % 2 ? SongFormat::Ym2 : SongFormat::Ym3, 100 + 40 * i, 10 + i)));
+        songs.push_back(
+            packed(input / (i < 3 ? "" : "sub") / ("song" + std::to_string(i)),
+                   makeSongMember(i % 2 ? SongFormat::Ym2 : SongFormat::Ym3, 100 + 40 * i, 10 + i)));
     writeBytes(input / "sub" / "broken.YM", std::vector<uint8_t>(300, 0x55));
     for (const std::vector<std::string>& format : {std::vector<std::string>{}, {"--format", "flac"}}) {
         const std::string extension = format.empty() ? ".wav" : ".flac";
@@ -168,7 +177,8 @@ TEST_F(EncodedExportTest, ABatchConvertsEverySongOnSeveralWorkersAndReportsTheBr
         EXPECT_NE(run.err.find("5 of 6 songs written; 1 failed"), std::string::npos) << run.err;
         for (const fs::path& song : songs) {
             const fs::path relative = fs::relative(song, input);
-            const fs::path batchOutput = dir / "converted" / relative.parent_path() / (song.stem().string() + extension);
+            const fs::path batchOutput =
+                dir / "converted" / relative.parent_path() / (song.stem().string() + extension);
             std::vector<std::string> single = {"export"};
             single.insert(single.end(), format.begin(), format.end());
             single.insert(single.end(), {song, dir / ("single" + extension)});
