@@ -53,8 +53,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for YM2149 sound-chip music")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "player for YM2149 sound-chip music
-Quibrel plays YM songs: register dumps of the YM2149 sound chip, fifty
+# CPack puts the summary first; this is the extended description.
+set(CPACK_PACKAGE_DESCRIPTION "Quibrel plays YM songs: register dumps of the YM2149 sound chip, fifty
 frames a second, stored in LHA archives. It unpacks a song, emulates the
 chip bit-exactly and plays it through the sound card, or exports it.
 .

@@ -85,7 +85,7 @@ zcat "$root/usr/share/doc/quibrel/changelog.gz" | head -1 | grep -q "^quibrel ($
 
 if command -v lintian >/dev/null; then
   # Errors fail; warnings and the rest are shown.
-  lintian --fail-on error --info --no-tag-display-limit "$deb" || fail "lintian reports errors"
+  lintian --fail-on error --info --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 else
   echo "package_test: lintian not installed; skipped"
 fi
