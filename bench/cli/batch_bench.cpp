@@ -1,9 +1,12 @@
 // quibrel-cli export --output-dir as a whole process: a folder of 200
-// generated songs (one of them broken) converted to 44100 Hz FLAC with one
-// worker and with two, alternately, three rounds each; the speed-up is the
-// best one-worker time over the best two-worker time (2.0 would be perfect
-// on two free cores). Each run must write the 199 good songs, report the
-// broken one and exit with 5.
+// generated one-minute songs (one of them broken) converted to 44100 Hz
+// FLAC with one worker and with two, alternately, three rounds each; the
+// speed-up is the best one-worker time over the best two-worker time (2.0
+// would be perfect on two free cores). Each run must write the 199 good
+// songs, report the broken one and exit with 5. Every output is flushed to
+// the disk before it takes its name (io/), one fsync a song: with very
+// short songs on a busy disk those, which do not run in parallel, would
+// be what is measured. QUIBREL_BENCH_KEEP=1 keeps the songs and outputs.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSongs = 200;
-constexpr int kFrames = 1000;  // 20 s each
+constexpr int kFrames = 3000;  // a minute each
 
 int run(std::vector<std::string> words) {
     std::vector<char*> argv;
@@ -84,7 +88,7 @@ int main() {
             std::printf("round %d, %d worker%s: %.2f s\n", round + 1, jobs, jobs > 1 ? "s" : "", seconds);
         }
     }
-    fs::remove_all(dir);
+    if (std::getenv("QUIBREL_BENCH_KEEP") == nullptr) fs::remove_all(dir);
     std::printf("%d songs of %d s to 44100 Hz FLAC: 1 worker %.2f s, 2 workers %.2f s; speed-up %.2f\n",
                 kSongs, kFrames / 50, best[1], best[2], best[1] / best[2]);
     return 0;

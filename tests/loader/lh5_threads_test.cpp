@@ -21,7 +21,8 @@ Bytes sampleBytes(uint32_t seed, size_t size) {
     std::mt19937 random(seed);
     Bytes bytes(size);
     for (size_t i = 0; i < size; ++i)
-        bytes[i] = i > 64 && random() % 3 == 0 ? bytes[i - 1 - random() % 64] : static_cast<uint8_t>(random() % 40);
+        bytes[i] =
+            i > 64 && random() % 3 == 0 ? bytes[i - 1 - random() % 64] : static_cast<uint8_t>(random() % 40);
     return bytes;
 }
 
@@ -37,10 +38,11 @@ TEST(Lh5Threads, ConcurrentDecodesEachComeOutWhole) {
         threads.emplace_back([&, t] {
             const Bytes& input = inputs[t];
             Bytes out(input.size());
-            PackedMember member{static_cast<uint32_t>(input.size()), crc16(input.data(), static_cast<uint32_t>(input.size())),
-                                packed[t].data()};
+            PackedMember member{static_cast<uint32_t>(input.size()),
+                                crc16(input.data(), static_cast<uint32_t>(input.size())), packed[t].data()};
             for (int round = 0; round < 25; ++round)
-                if (lh5Decode(member, static_cast<uint32_t>(packed[t].size()), out.data()) != 0 || out != input)
+                if (lh5Decode(member, static_cast<uint32_t>(packed[t].size()), out.data()) != 0 ||
+                    out != input)
                     ++failures;
         });
     }
