@@ -14,6 +14,7 @@
 #include "dc_blocker.h"
 #include "rate_converter.h"
 #include "sndfile_output.h"
+#include "tag_text.h"
 
 struct EncoderParts {
     SndfileOutput target;
@@ -72,10 +73,16 @@ void setQuality(SNDFILE* file, EncodedFormat format) {
     if (level > 0.0) sf_command(file, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
 }
 
-void setTags(SNDFILE* file, const EncodeTags& tags) {
-    if (!tags.title.empty()) sf_set_string(file, SF_STR_TITLE, tags.title.c_str());
-    if (!tags.artist.empty()) sf_set_string(file, SF_STR_ARTIST, tags.artist.c_str());
-    if (!tags.comment.empty()) sf_set_string(file, SF_STR_COMMENT, tags.comment.c_str());
+// Texts go in as the container reads them: UTF-8 for Vorbis comments,
+// Latin-1 for WAV's INFO chunk and MP3's ID3 frames.
+void setTags(SNDFILE* file, EncodedFormat format, const EncodeTags& tags) {
+    const bool latin1 = format == EncodedFormat::Wav16 || format == EncodedFormat::Mp3;
+    const std::pair<int, const std::string*> texts[] = {
+        {SF_STR_TITLE, &tags.title}, {SF_STR_ARTIST, &tags.artist}, {SF_STR_COMMENT, &tags.comment}};
+    for (const auto& [kind, text] : texts) {
+        if (text->empty()) continue;
+        sf_set_string(file, kind, (latin1 ? latin1Of(*text) : *text).c_str());
+    }
 }
 
 EncodeError failWrite(Encoder& encoder) {
@@ -154,7 +161,7 @@ EncodeError openSndfile(Encoder& encoder, const EncodeOptions& options, const En
         return encoder.systemError != 0 ? EncodeError::WriteFailed : EncodeError::Unsupported;
     }
     setQuality(parts.file, options.format);
-    setTags(parts.file, tags);
+    setTags(parts.file, options.format, tags);
     return EncodeError::Ok;
 }
 

@@ -7,12 +7,15 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "encode/encoder.h"
+#include "encode/tag_text.h"
 #include "tests/encode/test_signals.h"
 
 namespace {
@@ -162,27 +165,62 @@ TEST(Encoder, WithoutDcRemovalTheOffsetStays) {
 
 class TaggedFormat : public testing::TestWithParam<EncodedFormat> {};
 
-TEST_P(TaggedFormat, TheSongsTextsComeBackAsTags) {
-    ScratchFolder folder;
-    const std::string path = folder.file("tagged");
-    const EncodeTags tags = {"Tëst Sông", "Ä Composer", "Ripped from a chip, 1989"};
-    const EncodedFormat format = GetParam();
-    ASSERT_EQ(encodeAll(path, chipSquare(40, 8000, 11025), {format, defaultExportRate(format), false}, tags),
-              EncodeError::Ok);
-    const DecodedFile decoded = decodeFile(path);
-    EXPECT_EQ(decoded.title, tags.title);
-    EXPECT_EQ(decoded.artist, tags.artist);
-    EXPECT_EQ(decoded.comment, tags.comment);
+// Title, Artist and Comment as exiftool (another program's reader) sees
+// them; empty when exiftool is not installed.
+std::vector<std::string> exiftoolTags(const std::string& path) {
+    if (std::system("command -v exiftool >/dev/null 2>&1") != 0) return {};
+    std::FILE* pipe =
+        popen(("exiftool -f -s3 -Title -Artist -Comment '" + path + "' 2>/dev/null").c_str(), "r");
+    std::vector<std::string> tags;
+    char line[512];
+    while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
+        tags.emplace_back(line);
+        if (!tags.back().empty() && tags.back().back() == '\n') tags.back().pop_back();
+    }
+    if (pipe != nullptr) pclose(pipe);
+    return tags;
 }
 
-// libsndfile reads MP3 tags through mpg123 but not ID3v2 comments; the
-// command line's tests read every format's tags with another program.
-INSTANTIATE_TEST_SUITE_P(Encoder, TaggedFormat,
-                         testing::Values(EncodedFormat::Wav16, EncodedFormat::Flac, EncodedFormat::Ogg,
-                                         EncodedFormat::Opus),
+TEST_P(TaggedFormat, TheSongsTextsComeBackAsTags) {
+    ScratchFolder folder;
+    const EncodedFormat format = GetParam();
+    const std::string path = folder.file(std::string("tagged.") + encodedFormatExtension(format));
+    const EncodeTags tags = {"Tëst Sông", "Ä Composer", "Ripped from a chip, 1989"};
+    ASSERT_EQ(encodeAll(path, chipSquare(40, 8000, 11025), {format, defaultExportRate(format), false}, tags),
+              EncodeError::Ok);
+    // libsndfile reads MP3 files through mpg123 but not their ID3 comments,
+    // and gives a WAV file's INFO texts as stored: Latin-1.
+    if (format == EncodedFormat::Wav16) {
+        const DecodedFile decoded = decodeFile(path);
+        EXPECT_EQ(decoded.title, "T\xEBst S\xF4ng");
+        EXPECT_EQ(decoded.artist, "\xC4 Composer");
+    } else if (format != EncodedFormat::Mp3) {
+        const DecodedFile decoded = decodeFile(path);
+        EXPECT_EQ(decoded.title, tags.title);
+        EXPECT_EQ(decoded.artist, tags.artist);
+        EXPECT_EQ(decoded.comment, tags.comment);
+    }
+    const std::vector<std::string> seen = exiftoolTags(path);
+    if (seen.empty()) GTEST_SKIP() << "exiftool not installed";
+    EXPECT_EQ(seen, (std::vector<std::string>{tags.title, tags.artist, tags.comment}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Encoder, TaggedFormat, testing::ValuesIn(kEncodedFormats),
                          [](const testing::TestParamInfo<EncodedFormat>& info) {
                              return std::string(encodedFormatName(info.param));
                          });
+
+TEST(Encoder, TagTextsInLatin1) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Plain ASCII 1989", "Plain ASCII 1989"},
+        {"T\xC3\xABst \xC3\x84", "T\xEBst \xC4"},      // two-byte sequences in Latin-1
+        {"\xE6\x97\xA5\xE6\x9C\xAC song", "?? song"},  // beyond Latin-1
+        {"\xF0\x9F\x8E\xB5", "?"},                     // four bytes, one character
+        {"bad \xFF\xC3 end\xC3", "bad ?? end?"},       // not UTF-8, cut short
+        {"\xC2\x85\xC2\xA0", "\x85\xA0"},
+    };
+    for (const auto& [utf8, latin1] : cases) EXPECT_EQ(latin1Of(utf8), latin1) << utf8;
+}
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
