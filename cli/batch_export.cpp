@@ -91,9 +91,10 @@ int usableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-ExportJob modelJob(const SettingChoices& settings, const ExportChoices& choices) {
+ExportJob modelJob(const ExportOptions& options, const ExportChoices& choices) {
     ExportJob job;
-    job.settings = settings;
+    job.settings = options.settings;
+    job.classic = options.classic;
     job.encoded = parseEncodedFormat(choices.format, job.encoding.format);
     job.encoding.rate = choices.rate != 0 ? choices.rate : defaultExportRate(job.encoding.format);
     job.encoding.dcBlock = choices.dcBlock;
@@ -114,8 +115,8 @@ std::vector<ExportResult> runExportJobs(const std::vector<ExportJob>& jobs, int 
     return std::move(pool.results);
 }
 
-int runBatchExport(const SettingChoices& settings, const ExportChoices& choices) {
-    BatchPlan plan = planBatch(choices, modelJob(settings, choices));
+int runBatchExport(const ExportOptions& options, const ExportChoices& choices) {
+    BatchPlan plan = planBatch(choices, modelJob(options, choices));
     ExportResult failure;
     if (!makeOutputFolders(choices.outputDir, plan, failure))
         return reportFailure(failure.name, failure.failure, failure.status);
@@ -135,7 +136,7 @@ int runBatchExport(const SettingChoices& settings, const ExportChoices& choices)
 }
 
 int runEncodedExport(const ExportOptions& options, const ExportChoices& choices) {
-    ExportJob job = modelJob(options.settings, choices);
+    ExportJob job = modelJob(options, choices);
     job.song = options.song;
     job.output = options.output;
     const ExportResult result = runExportJobs({job}, 1).front();

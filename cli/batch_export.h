@@ -10,7 +10,7 @@
 
 // The songs and folders of the choices converted into their output folder.
 // 0 when every song was written, kExitBatchFailures when some were not.
-int runBatchExport(const SettingChoices& settings, const ExportChoices& choices);
+int runBatchExport(const ExportOptions& options, const ExportChoices& choices);
 // One song to one encoded file; the exit status is the song's own.
 int runEncodedExport(const ExportOptions& options, const ExportChoices& choices);
 

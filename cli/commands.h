@@ -8,7 +8,9 @@
 
 #include "common/song_types.h"
 #include "emulator/chip_emulator.h"
+#include "formats/song_record.h"
 #include "io/output_file.h"
+#include "playback/song_player.h"
 
 // Emulation settings chosen on the command line, applied through the setters.
 struct SettingChoices {
@@ -19,12 +21,14 @@ struct SettingChoices {
 
 struct ExportOptions {
     SettingChoices settings;
+    bool classic = false;  // the classic program's loader and render loop
     std::string song;
     std::string output;
 };
 
 struct RenderOptions {
     SettingChoices settings;
+    bool classic = false;
     int bits = 16;
     int64_t samples = -1;   // set by --samples
     double seconds = -1.0;  // set by --seconds
@@ -34,6 +38,8 @@ struct RenderOptions {
 
 struct InfoOptions {
     std::string song;
+    bool classic = false;
+    bool json = false;
 };
 
 struct PackOptions {
@@ -45,6 +51,12 @@ int runExport(const ExportOptions& options);
 int runRender(const RenderOptions& options);
 int runInfo(const InfoOptions& options);
 int runPack(const PackOptions& options);
+
+// The same commands through the formats path and the song player: every
+// supported format (the default).
+int runSongExport(const ExportOptions& options);
+int runSongRender(const RenderOptions& options);
+int runSongInfo(const InfoOptions& options);
 
 // A song and an emulator of its own, as a freshly started program has them:
 // the emulator's random sequence starts where the program's does.
@@ -62,6 +74,12 @@ struct LoadedSong {
 // result's text on standard error.
 void applySettings(ChipEmulator& chip, const SettingChoices& settings);
 bool loadSongOrReport(const std::string& path, LoadedSong& loaded, int& exitStatus);
+
+// Reading a song through the formats path, with what is wrong on standard
+// error (the file named safely) and the exit status set.
+bool readSongOrReport(const std::string& path, SongRecord& song, int& exitStatus);
+// The player's settings for the choices.
+PlayerSettings playerSettings(const SettingChoices& settings);
 
 // Opens an output named on the command line: "-" is standard output. An
 // output that is the input file itself is refused before anything is opened,

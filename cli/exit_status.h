@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/song_types.h"
+#include "formats/read_song.h"
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // the input to pack cannot be read or packed
@@ -19,6 +20,14 @@ inline int loadExitStatus(LoadError error) {
     return kExitLoadBase + static_cast<int>(error);
 }
 
+// A song that the formats path (the default) cannot read exits with 20 +
+// the kind of failure: 21 to 28, listed below.
+inline constexpr int kExitReadBase = 20;
+
+inline int readExitStatus(SongReadError error) {
+    return kExitReadBase + static_cast<int>(error);
+}
+
 inline constexpr const char* kExitStatusHelp =
     "Exit status:\n"
     "  0   success\n"
@@ -29,6 +38,17 @@ inline constexpr const char* kExitStatusHelp =
     "  4   the song is too long for a WAV file\n"
     "  5   export --output-dir: some songs failed (each is reported, the others\n"
     "      are written)\n"
+    "  21  the song cannot be read: the file cannot be opened or read\n"
+    "  22  the song cannot be read: file or member above 256 MiB\n"
+    "  23  the song cannot be read: not a YM song or LHA archive\n"
+    "  24  the song cannot be read: a kind of file not supported (YM4, mixed\n"
+    "      sample or tracker songs, LHA level 3, LHA methods but -lh5-/-lh0-)\n"
+    "  25  the song cannot be read: the LHA archive's header is damaged\n"
+    "  26  the song cannot be read: the packed data are damaged or fail their CRC\n"
+    "  27  the song cannot be read: its header or data lie (counts, sizes,\n"
+    "      texts, clock, rate, loop frame)\n"
+    "  28  the song cannot be read: out of memory\n"
+    "With --classic, the classic program's loader instead:\n"
     "  11  the song cannot be loaded: out of memory\n"
     "  12  the song cannot be loaded: depacking error (damaged data or CRC)\n"
     "  13  the song cannot be loaded: not a YM2/YM3 song\n"

@@ -61,9 +61,9 @@ void addExportChoices(CLI::App& command, ExportChoices& choices) {
 }
 
 int runExportChoices(ExportOptions& options, const ExportChoices& choices) {
-    if (!choices.outputDir.empty()) return runBatchExport(options.settings, choices);
+    if (!choices.outputDir.empty()) return runBatchExport(options, choices);
     options.song = choices.files[0];
     options.output = choices.files[1];
-    if (choices.format.empty()) return runExport(options);
+    if (choices.format.empty()) return options.classic ? runExport(options) : runSongExport(options);
     return runEncodedExport(options, choices);
 }

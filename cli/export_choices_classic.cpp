@@ -11,5 +11,5 @@ void addExportChoices(CLI::App& command, ExportChoices& choices) {
 int runExportChoices(ExportOptions& options, const ExportChoices& choices) {
     options.song = choices.files[0];
     options.output = choices.files[1];
-    return runExport(options);
+    return options.classic ? runExport(options) : runSongExport(options);
 }

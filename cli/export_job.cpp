@@ -9,6 +9,7 @@
 #include "audio/wav_export.h"
 #include "exit_status.h"
 #include "io/output_file.h"
+#include "formats/read_song.h"
 #include "loader/load_song.h"
 #include "song_pcm.h"
 
@@ -29,7 +30,40 @@ std::string withReason(const char* what, int systemError, const std::string& det
     return detail.empty() ? text : text + " (" + detail + ")";
 }
 
-ExportResult exportClassic(const ExportJob& job, std::atomic<int>* progress) {
+ExportResult wavFailure(const ExportJob& job, WavError error, int systemError) {
+    return failed(error == WavError::TooLong ? kExitTooLong : kExitOutput, job.output,
+                  withReason(wavErrorText(error), systemError, ""));
+}
+
+// The classic WAV through the formats path: the bytes `export` writes.
+ExportResult exportWavFromRecord(const ExportJob& job, std::atomic<int>* progress) {
+    SongRecord song;
+    const SongReadResult read = readSongFile(job.song.c_str(), song);
+    if (read.error != SongReadError::Ok)
+        return failed(readExitStatus(read.error), job.song, songReadFailure(read));
+    SongPlayer player;
+    const PlayerSettings settings = playerSettings(job.settings);
+    startSong(player, song, settings, 16);
+    startSong(player, song, settings, 8);
+    const int64_t count = songSampleCount(song);
+    WavStream stream;
+    const WavError error = writeWavHeader(job.output.c_str(), count, stream);
+    if (error != WavError::Ok) return wavFailure(job, error, stream.error);
+    std::vector<uint8_t> buffer(kExportChunkSamples);
+    bool written = true;
+    for (int64_t done = 0; written && done < count; done += kExportChunkSamples) {
+        const int n = static_cast<int>(std::min<int64_t>(kExportChunkSamples, count - done));
+        renderSamples(player, buffer.data(), n);
+        written = writeOutput(stream, buffer.data(), static_cast<size_t>(n));
+        report(progress, done + n, count);
+    }
+    if (!written) discardOutput(stream);
+    if (written && closeOutput(stream)) return {};
+    return wavFailure(job, WavError::WriteFailed, stream.error);
+}
+
+// The classic WAV through the classic loader (--classic).
+ExportResult exportWavClassic(const ExportJob& job, std::atomic<int>* progress) {
     LoadedSong loaded;
     initialise(*loaded.chip, 16);
     applySettings(*loaded.chip, job.settings);
@@ -39,9 +73,7 @@ ExportResult exportClassic(const ExportJob& job, std::atomic<int>* progress) {
     const int64_t count = wavSampleCount(loaded.song);
     WavStream stream;
     WavError error = writeWavHeader(job.output.c_str(), count, stream);
-    if (error != WavError::Ok)
-        return failed(error == WavError::TooLong ? kExitTooLong : kExitOutput, job.output,
-                      withReason(wavErrorText(error), stream.error, ""));
+    if (error != WavError::Ok) return wavFailure(job, error, stream.error);
     std::vector<uint8_t> buffer(kExportChunkSamples);
     WavRender render;
     beginWavRender(render, stream, count, *loaded.chip, 16);
@@ -63,7 +95,7 @@ bool fitsWav16(const ExportJob& job, int64_t samples) {
 ExportResult exportEncoded(const ExportJob& job, std::atomic<int>* progress) {
     SongPcm pcm;
     ExportResult result;
-    if (!loadSongPcm(job.song, job.settings, pcm, result.failure, result.status)) {
+    if (!loadSongPcm(job.song, job.settings, job.classic, pcm, result.failure, result.status)) {
         result.name = job.song;
         return result;
     }
@@ -89,7 +121,9 @@ ExportResult exportEncoded(const ExportJob& job, std::atomic<int>* progress) {
 ExportResult runExportJob(const ExportJob& job, std::atomic<int>* progress) {
     if (isSameFile(job.output, job.song))
         return failed(kExitOutput, job.output, "is the song itself; choose another output");
-    ExportResult result = job.encoded ? exportEncoded(job, progress) : exportClassic(job, progress);
+    ExportResult result = job.encoded   ? exportEncoded(job, progress)
+                          : job.classic ? exportWavClassic(job, progress)
+                                        : exportWavFromRecord(job, progress);
     if (result.status == kExitOk) report(progress, 1, 1);
     return result;
 }

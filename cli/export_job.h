@@ -14,6 +14,7 @@ struct ExportJob {
     std::string song;
     std::string output;
     SettingChoices settings;
+    bool classic = false;  // the classic loader and render loop (--classic)
     bool encoded = false;  // false: the classic 8-bit WAV
     EncodeOptions encoding;
 };

@@ -35,6 +35,16 @@ void addSettingOptions(CLI::App& command, SettingChoices& settings) {
         ->option_text("8|4");
 }
 
+// Every song command reads YM2, YM3, YM3b, YM5 and YM6 in LHA archives of
+// levels 0 to 2 or unpacked; --classic keeps the classic program's loader,
+// its verdicts and texts.
+CLI::Option* addClassicFlag(CLI::App& command, bool& classic) {
+    return command.add_flag(
+        "--classic", classic,
+        "Load as the classic desktop program does (YM2/YM3 in level-0 -lh5- archives only), "
+        "with its load results and exit statuses");
+}
+
 CLI::App* addExportCommand(CLI::App& app, ExportOptions& options, ExportChoices& choices) {
     CLI::App* command =
         app.add_subcommand("export",
@@ -42,6 +52,7 @@ CLI::App* addExportCommand(CLI::App& app, ExportOptions& options, ExportChoices&
                            "Wave Sample command writes; or, with --format, as 16-bit WAV, FLAC, Ogg Vorbis, "
                            "Opus or MP3; with --output-dir, many songs at once");
     addSettingOptions(*command, options.settings);
+    addClassicFlag(*command, options.classic);
     addExportChoices(*command, choices);
     return command;
 }
@@ -60,13 +71,17 @@ CLI::App* addRenderCommand(CLI::App& app, RenderOptions& options) {
     length->add_option("--seconds", options.seconds, "Number of seconds (22050 samples each)")
         ->check(CLI::Range(0.0, 1.0e9));
     length->require_option(1);
+    addClassicFlag(*command, options.classic);
     command->add_option("SONG", options.song, "YM song file")->required();
     command->add_option("OUT", options.output, "Output file, - for standard output")->required();
     return command;
 }
 
 CLI::App* addInfoCommand(CLI::App& app, InfoOptions& options) {
-    CLI::App* command = app.add_subcommand("info", "Show SONG's format, frames, duration and load result");
+    CLI::App* command = app.add_subcommand(
+        "info", "Show SONG's format, container, texts, clock, rate, loop frame, drums and duration");
+    CLI::Option* classic = addClassicFlag(*command, options.classic);
+    command->add_flag("--json", options.json, "The same as one JSON object, for scripts")->excludes(classic);
     command->add_option("SONG", options.song, "YM song file")->required();
     return command;
 }
@@ -118,7 +133,8 @@ int main(int argc, char** argv) {
         return usageError(app, error);
     }
     if (exportCommand->parsed()) return runExportChoices(exportOptions, exportChoices);
-    if (renderCommand->parsed()) return runRender(renderOptions);
-    if (infoCommand->parsed()) return runInfo(infoOptions);
+    if (renderCommand->parsed())
+        return renderOptions.classic ? runRender(renderOptions) : runSongRender(renderOptions);
+    if (infoCommand->parsed()) return infoOptions.classic ? runInfo(infoOptions) : runSongInfo(infoOptions);
     return runPack(packOptions);
 }

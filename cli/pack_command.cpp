@@ -25,13 +25,13 @@ bool readMember(const std::string& path, std::vector<uint8_t>& bytes, std::strin
     }
     uint8_t block[65536];
     size_t got = 0;
-    while (bytes.size() <= kMaxMemberBytes && (got = std::fread(block, 1, sizeof block, file)) > 0)
+    while (bytes.size() <= kMaxSongBytes && (got = std::fread(block, 1, sizeof block, file)) > 0)
         bytes.insert(bytes.end(), block, block + got);
     const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
     if (readFailed)
         why = "cannot be read";
-    else if (bytes.size() > kMaxMemberBytes)
+    else if (bytes.size() > kMaxSongBytes)
         why = "is larger than a song member can be (256 MiB)";
     else if (bytes.empty())
         why = "is empty: an empty member makes no song";

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "exit_status.h"
+#include "formats/read_song.h"
 #include "io/output_file.h"
 #include "io/printable.h"
 #include "loader/load_song.h"
@@ -48,4 +49,20 @@ int reportFailure(const std::string& name, const std::string& what, int status) 
 std::string outputFailure(const char* what, const OutputFile& output) {
     if (output.error == 0) return what;
     return std::string(what) + " (" + systemErrorText(output.error) + ")";
+}
+
+bool readSongOrReport(const std::string& path, SongRecord& song, int& exitStatus) {
+    const SongReadResult result = readSongFile(path.c_str(), song);
+    if (result.error == SongReadError::Ok) return true;
+    exitStatus = reportFailure(path, std::string(songReadErrorText(result.error)) + ": " + result.detail,
+                               readExitStatus(result.error));
+    return false;
+}
+
+PlayerSettings playerSettings(const SettingChoices& settings) {
+    PlayerSettings player;
+    player.waveform = settings.waveform;
+    player.volumeCurve = settings.volumeCurve;
+    player.drumWidth = settings.drumWidth;
+    return player;
 }

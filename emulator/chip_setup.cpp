@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "emulator/chip_emulator.h"
+#include "emulator/sample_renderer.h"
 #include "waveform_formulas.h"
 
 const int32_t kVolumeTables[3][16] = {
@@ -106,7 +107,12 @@ void buildEnvelopeTable(ChipEmulator& chip) {
 
 }  // namespace
 
-ChipEmulator::ChipEmulator() : waveTable(waveTables[Square]), volumeTable(kVolumeTables[Logarithm]) {}
+ChipEmulator::ChipEmulator()
+    : waveTable(waveTables[Square]),
+      volumeTable(kVolumeTables[Logarithm]),
+      toneStepBase(kToneStepBase),
+      noiseStepBase(kNoiseStepBase),
+      envelopeStepBase(kEnvelopeStepBase) {}
 
 void initialise(ChipEmulator& chip, int width) {
     chip.outputWidth = (width == 8 || width == 16) ? width : 8;
@@ -143,4 +149,14 @@ void setVoiceEnabled(ChipEmulator& chip, int voice, int on) {
     if (voice >= 0 && voice < 3) {
         chip.registers.voices[voice].enabled = on;
     }
+}
+
+// The integer bases scale in 64-bit integers, truncating; the tone base in
+// double, rounded once to float. At 2 MHz both multiply by exactly 1.
+void setChipClock(ChipEmulator& chip, uint32_t clockHz) {
+    const uint64_t clock = clockHz;
+    chip.toneStepBase = static_cast<float>(static_cast<double>(kToneStepBase) * static_cast<double>(clockHz) /
+                                           kClassicChipClock);
+    chip.noiseStepBase = static_cast<uint32_t>(kNoiseStepBase * clock / kClassicChipClock);
+    chip.envelopeStepBase = static_cast<uint32_t>(kEnvelopeStepBase * clock / kClassicChipClock);
 }

@@ -57,11 +57,20 @@ void startDigiDrum(VoiceState& voice, int sampleNumber, int timerCount) {
         return;
     }
     const DigiDrumSample sample = digiDrumSample(sampleNumber);
-    voice.drumStep = digiDrumStep(timerCount);
-    voice.drumSample = sample.bytes;
-    voice.drumLength = sample.length;
+    startDrumSample(voice, sample.bytes, sample.length, digiDrumStep(timerCount));
+}
+
+void startDrumSample(VoiceState& voice, const uint8_t* bytes, int32_t length, uint32_t step) {
+    voice.drumStep = step;
+    voice.drumSample = bytes;
+    voice.drumLength = length;
     voice.drumPosition = 0;
     voice.drumActive = 1;
+}
+
+int drumSamplesLeft(const VoiceState& voice, int limit) {
+    if (voice.drumActive == 0) return 0;
+    return samplesBeforeEnd(voice, static_cast<uint32_t>(voice.drumLength) * 65536u, limit);
 }
 
 void renderDigiDrum(const ChipEmulator& chip, VoiceState& voice, int32_t* buffer) {

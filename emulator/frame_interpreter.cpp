@@ -85,14 +85,17 @@ void applyFrame(ChipEmulator& chip, const SongImage& song) {
     if (song.frames == nullptr || chip.songPosition > song.byteSize - kFrameSize) {
         return;
     }
-    const uint8_t* r = song.frames + chip.songPosition;
+    applyRegisters(chip, song.frames + chip.songPosition, song.format);
+    chip.songPosition += kFrameSize;
+}
+
+void applyRegisters(ChipEmulator& chip, const uint8_t* r, SongFormat format) {
     applyCommonRegisters(chip, r);
-    if (song.format == SongFormat::Ym2) {
+    if (format == SongFormat::Ym2) {
         applyYm2Registers(chip, r);
-    } else if (song.format == SongFormat::Ym3) {
+    } else if (format == SongFormat::Ym3) {
         applyYm3Registers(chip, r);
     }
-    chip.songPosition += kFrameSize;
 }
 
 // The index of the next frame to apply, in seconds.

@@ -24,7 +24,7 @@ inline uint32_t toneEntries(int32_t* __restrict out, int count, uint32_t phase, 
 // The voice's waveform entries for the chunk, as renderToneWave gives them,
 // but computed from the formula of every waveform that has one.
 QUIBREL_WIDE_VECTOR_CLONES void renderTone(const ChipEmulator& chip, VoiceState& voice, int32_t* buffer) {
-    const uint32_t step = toneStep(voice.periodHigh * 256 + voice.periodLow);
+    const uint32_t step = toneStepAt(chip.toneStepBase, voice.periodHigh * 256 + voice.periodLow);
     const int n = chip.chunkLength;
     switch (chip.waveformIndex) {
         case Square:
@@ -55,8 +55,23 @@ struct VoiceTerms {
     int32_t noiseMask = 0;     // N from the noise stream, else 256
     int32_t envelopeMask = 0;  // A from the envelope stream
     int32_t drumMask = 0;      // A from the voice buffer (drum levels)
+    int32_t streamMask = 0;    // A from the voice's stream levels (timer effects)
     int32_t fixedLevel = 0;    // A otherwise
 };
+
+// The level A of each sample of a voice whose level comes as a stream: the
+// envelope's where the stream says -1, else the stream's fixed level, which
+// a voice with tone and noise both off does not sound (as in mode 0).
+void resolveStreamLevels(ChipEmulator& chip, int v, int mode, int32_t* __restrict levels) {
+    const int32_t* __restrict stream = chip.levelStreams[v];
+    const int32_t* __restrict envelope = chip.envelopeBuffer;
+    const int32_t fixedMask = (mode & 3) != 0 ? -1 : 0;
+    const int n = chip.chunkLength;
+    for (int i = 0; i < n; ++i) {
+        const int32_t followsEnvelope = stream[i] >> 31;
+        levels[i] = (envelope[i] & followsEnvelope) | (stream[i] & ~followsEnvelope & fixedMask);
+    }
+}
 
 // Leaves in the voice buffer what the formula reads from it: the waveform
 // entries of a voice with its tone on, or the levels of a sounding drum.
@@ -75,7 +90,13 @@ VoiceTerms prepareVoice(ChipEmulator& chip, int v) {
         terms.waveMask = -1;
     }
     if (mode & 1) terms.noiseMask = -1;
-    if (mode & 4) {
+    if (chip.levelStreams[v] != nullptr) {
+        // A switched-off voice stays silent: its stream levels are 0.
+        if (voice.enabled != 0) {
+            resolveStreamLevels(chip, v, mode, chip.streamLevels[v]);
+            terms.streamMask = -1;
+        }
+    } else if (mode & 4) {
         terms.envelopeMask = -1;
     } else if (mode != 0) {
         terms.fixedLevel = chip.volumeTable[voice.volume & 15] >> 8;
@@ -87,6 +108,15 @@ inline int32_t termLevel(const VoiceTerms& t, int32_t own, int32_t envelope, int
     const int32_t w = (own & t.waveMask) | (256 & ~t.waveMask);
     const int32_t nz = (noise & t.noiseMask) | (256 & ~t.noiseMask);
     const int32_t a = (envelope & t.envelopeMask) | (own & t.drumMask) | t.fixedLevel;
+    return (a * ((w * nz) >> 8)) >> 8;
+}
+
+inline int32_t streamTermLevel(const VoiceTerms& t, int32_t own, int32_t stream, int32_t envelope,
+                               int32_t noise) {
+    const int32_t w = (own & t.waveMask) | (256 & ~t.waveMask);
+    const int32_t nz = (noise & t.noiseMask) | (256 & ~t.noiseMask);
+    const int32_t a =
+        (envelope & t.envelopeMask) | (own & t.drumMask) | (stream & t.streamMask) | t.fixedLevel;
     return (a * ((w * nz) >> 8)) >> 8;
 }
 
@@ -102,6 +132,29 @@ QUIBREL_WIDE_VECTOR_CLONES void mixVoices(ChipEmulator& chip, const VoiceTerms (
         const int32_t levelA = termLevel(a, chip.voiceBuffers[0][i], envelope, noise);
         const int32_t levelB = termLevel(b, chip.voiceBuffers[1][i], envelope, noise);
         const int32_t levelC = termLevel(c, chip.voiceBuffers[2][i], envelope, noise);
+        chip.voiceBuffers[0][i] = levelA;
+        chip.voiceBuffers[1][i] = levelB;
+        chip.voiceBuffers[2][i] = levelC;
+        chip.mixBuffer[i] = levelA + levelB + levelC;
+    }
+}
+
+// The same mix for a chunk in which some voice's volume comes as a stream;
+// kept apart so that the common mix does not carry the extra term.
+QUIBREL_WIDE_VECTOR_CLONES void mixVoicesWithStreams(ChipEmulator& chip, const VoiceTerms (&terms)[3]) {
+    const VoiceTerms a = terms[0];
+    const VoiceTerms b = terms[1];
+    const VoiceTerms c = terms[2];
+    const int n = chip.chunkLength;
+    for (int i = 0; i < n; ++i) {
+        const int32_t envelope = chip.envelopeBuffer[i];
+        const int32_t noise = chip.noiseBuffer[i];
+        const int32_t levelA =
+            streamTermLevel(a, chip.voiceBuffers[0][i], chip.streamLevels[0][i], envelope, noise);
+        const int32_t levelB =
+            streamTermLevel(b, chip.voiceBuffers[1][i], chip.streamLevels[1][i], envelope, noise);
+        const int32_t levelC =
+            streamTermLevel(c, chip.voiceBuffers[2][i], chip.streamLevels[2][i], envelope, noise);
         chip.voiceBuffers[0][i] = levelA;
         chip.voiceBuffers[1][i] = levelB;
         chip.voiceBuffers[2][i] = levelC;
@@ -134,7 +187,11 @@ void renderChunk(ChipEmulator& chip) {
     for (int v = 0; v < 3; ++v) {
         terms[v] = prepareVoice(chip, v);
     }
-    mixVoices(chip, terms);
+    if ((terms[0].streamMask | terms[1].streamMask | terms[2].streamMask) != 0) {
+        mixVoicesWithStreams(chip, terms);
+    } else {
+        mixVoices(chip, terms);
+    }
     if (chip.outputWidth == 8) {
         convert8Bit(chip, chip.outputCursor);
         chip.outputCursor += chip.chunkLength;

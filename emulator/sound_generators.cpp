@@ -13,7 +13,7 @@ constexpr uint32_t kEnvelopeEnd = 0x4000000;
 
 void renderNoise(ChipEmulator& chip) {
     const uint32_t period = static_cast<uint32_t>(chip.registers.noisePeriod);
-    const uint32_t step = period == 0 ? 0 : 0x5A000u / period;
+    const uint32_t step = period == 0 ? 0 : chip.noiseStepBase / period;
     const int32_t* table = chip.noiseTable;
     chip.noiseStep = step;
     chip.noisePhase = walkPhase(chip.noiseBuffer, chip.chunkLength, chip.noisePhase, step,
@@ -39,14 +39,9 @@ inline int stepsBeforeEnd(uint32_t position, uint32_t step, int limit) {
     return steps < static_cast<uint32_t>(limit) ? static_cast<int>(steps) : limit;
 }
 
-void renderEnvelope(ChipEmulator& chip) {
-    const RegisterBlock& regs = chip.registers;
-    const uint32_t period = static_cast<uint32_t>(regs.envelopePeriodHigh * 256 + regs.envelopePeriodLow);
-    const uint32_t step = period == 0 ? 0 : 0x5A0000u / period;
-    const int32_t* shape = &chip.envelopeTable[(regs.envelopeShape & 15) * 1024];
-    int32_t* buffer = chip.envelopeBuffer;
-    const int n = chip.chunkLength;
-    uint32_t position = chip.envelopePosition;
+// Envelope levels for count samples from the position, in runs that stop
+// short of the end of phase 3 so that their loop can leave out the test.
+uint32_t renderEnvelopeRun(const int32_t* shape, int32_t* buffer, int n, uint32_t position, uint32_t step) {
     int i = 0;
     while (i < n) {
         const int run = stepsBeforeEnd(position, step, n - i);
@@ -58,6 +53,28 @@ void renderEnvelope(ChipEmulator& chip) {
             position = envelopeAfterStep(position, step);
         }
     }
+    return position;
+}
+
+void renderEnvelope(ChipEmulator& chip) {
+    RegisterBlock& regs = chip.registers;
+    const uint32_t period = static_cast<uint32_t>(regs.envelopePeriodHigh * 256 + regs.envelopePeriodLow);
+    const uint32_t step = period == 0 ? 0 : chip.envelopeStepBase / period;
+    const int n = chip.chunkLength;
+    uint32_t position = chip.envelopePosition;
+    // Restarts set by a timer effect cut the chunk into runs, each from
+    // position 0 with the restart's shape; without them the chunk is one run.
+    int from = 0;
+    for (int k = 0; k < chip.envelopeRestartCount; ++k) {
+        const int at = chip.envelopeRestarts[k];
+        const int32_t* shape = &chip.envelopeTable[(regs.envelopeShape & 15) * 1024];
+        renderEnvelopeRun(shape, chip.envelopeBuffer + from, at - from, position, step);
+        regs.envelopeShape = chip.envelopeRestartShape & 15;
+        position = 0;
+        from = at;
+    }
+    const int32_t* shape = &chip.envelopeTable[(regs.envelopeShape & 15) * 1024];
+    position = renderEnvelopeRun(shape, chip.envelopeBuffer + from, n - from, position, step);
     chip.envelopeStep = step;
     chip.envelopePosition = position;
 }
@@ -85,7 +102,7 @@ int voiceMode(const ChipEmulator& chip, int voice) {
 }
 
 void renderToneWave(const ChipEmulator& chip, VoiceState& voice, int32_t* buffer) {
-    const uint32_t step = toneStep(voice.periodHigh * 256 + voice.periodLow);
+    const uint32_t step = toneStepAt(chip.toneStepBase, voice.periodHigh * 256 + voice.periodLow);
     const int32_t* wave = chip.waveTable;
     voice.phase = walkPhase(buffer, chip.chunkLength, voice.phase, step,
                             [wave](uint32_t phase) { return wave[phase >> 24]; });
@@ -93,10 +110,14 @@ void renderToneWave(const ChipEmulator& chip, VoiceState& voice, int32_t* buffer
 
 // The step is rounded as a float quotient, then only its low 32 bits count:
 // periods 1 to 5 give steps above 2^32 that wrap, as the chip's phase does.
-uint32_t toneStep(int period) {
+uint32_t toneStepAt(float base, int period) {
     if (period == 0) {
         return 0;
     }
-    const float quotient = kToneStepBase / static_cast<float>(period);
+    const float quotient = base / static_cast<float>(period);
     return static_cast<uint32_t>(static_cast<int64_t>(quotient));
+}
+
+uint32_t toneStep(int period) {
+    return toneStepAt(kToneStepBase, period);
 }

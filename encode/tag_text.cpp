@@ -20,14 +20,16 @@ std::string latin1Of(std::string_view utf8) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         const int length = sequenceLength(lead);
         bool whole = length > 0 && i + static_cast<size_t>(length) <= utf8.size();
-        for (int k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+        for (int k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
         if (!whole) {
             out += '?';
             ++i;
             continue;
         }
         if (length == 1) out += static_cast<char>(lead);
-        const unsigned code = length == 2 ? ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) : 0x100;
+        const unsigned code =
+            length == 2 ? ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) : 0x100;
         if (length > 1) out += code >= 0x80 && code <= 0xFF ? static_cast<char>(code) : '?';
         i += static_cast<size_t>(length);
     }

@@ -12,24 +12,22 @@ void escapeByte(std::string& out, uint8_t byte) {
     out += hex;
 }
 
-// The length of the valid UTF-8 sequence at text[i], or 0.
-size_t sequenceLength(std::string_view text, size_t i) {
-    const auto lead = static_cast<uint8_t>(text[i]);
-    size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+}  // namespace
+
+size_t utf8SequenceLength(std::string_view text, size_t i) {
+    const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+    const uint8_t lead = byte(i);
+    if (lead < 0x80) return 1;
+    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
     if (length == 0 || lead > 0xF4 || i + length > text.size()) return 0;
     for (size_t k = 1; k < length; ++k)
-        if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return 0;
-    const auto second = static_cast<uint8_t>(text[i + 1]);
-    // Overlong forms, surrogates and code points past U+10FFFF.
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
-        return 0;
-    // C1 controls, U+0080 to U+009F, act on terminals too.
-    if (lead == 0xC2 && second < 0xA0) return 0;
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    if (lead == 0xE0 && byte(i + 1) < 0xA0) return 0;   // overlong
+    if (lead == 0xED && byte(i + 1) >= 0xA0) return 0;  // surrogate
+    if (lead == 0xF0 && byte(i + 1) < 0x90) return 0;   // overlong
+    if (lead == 0xF4 && byte(i + 1) >= 0x90) return 0;  // past U+10FFFF
     return length;
 }
-
-}  // namespace
 
 std::string printable(std::string_view text) {
     std::string out;
@@ -41,7 +39,9 @@ std::string printable(std::string_view text) {
             ++i;
             continue;
         }
-        const size_t length = byte >= 0x80 ? sequenceLength(text, i) : 0;
+        // C1 controls, U+0080 to U+009F, act on terminals too.
+        const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<uint8_t>(text[i + 1]) < 0xA0;
+        const size_t length = byte >= 0x80 && !c1 ? utf8SequenceLength(text, i) : 0;
         if (length == 0) {
             escapeByte(out, byte);
             ++i;

@@ -29,9 +29,9 @@ _quibrel_cli() {
     esac
     if [[ $cur == -* ]]; then
         case $command in
-            export) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --format --rate --dc-block --output-dir --jobs" -- "$cur")) ;;
-            render) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --bits --samples --seconds" -- "$cur")) ;;
-            info) COMPREPLY=($(compgen -W "-h --help" -- "$cur")) ;;
+            export) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --classic --format --rate --dc-block --output-dir --jobs" -- "$cur")) ;;
+            render) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --bits --classic --samples --seconds" -- "$cur")) ;;
+            info) COMPREPLY=($(compgen -W "-h --help --classic --json" -- "$cur")) ;;
             pack) COMPREPLY=($(compgen -W "-h --help" -- "$cur")) ;;
         esac
         return

@@ -137,16 +137,20 @@ TEST_F(CliSafetyTest, PackRefusesMembersNoSongCanBe) {
     }
 }
 
-// A pipe cannot seek: the song used to be called corrupted.
+// A pipe cannot seek: the song used to be called corrupted. Both paths read it.
 TEST_F(CliSafetyTest, ASongFromAPipeLoads) {
-    fs::path pipe = dir / "pipe";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    std::vector<uint8_t> bytes = readBytes(song);
-    std::thread writer([&] { writeBytes(pipe, bytes); });
-    CliRun run = runCli({"info", pipe});
-    writer.join();
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("frames:   300"), std::string::npos) << run.out;
+    for (const char* frames : {"frames:   300", "frames:    300"}) {
+        fs::path pipe = dir / "pipe";
+        fs::remove(pipe);
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        std::vector<uint8_t> bytes = readBytes(song);
+        std::thread writer([&] { writeBytes(pipe, bytes); });
+        const bool classic = std::string(frames) == "frames:   300";
+        CliRun run = classic ? runCli({"info", "--classic", pipe}) : runCli({"info", pipe});
+        writer.join();
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(frames), std::string::npos) << run.out;
+    }
 }
 
 // Names holding escape sequences used to reach the terminal as they are.
@@ -157,10 +161,13 @@ TEST_F(CliSafetyTest, NamesAreShownWithTheirControlCharactersEscaped) {
     EXPECT_EQ(info.status, 0);
     EXPECT_NE(info.out.find("\\x1B[2J\\x1B[Hclear.ym"), std::string::npos) << info.out;
     EXPECT_EQ(info.out.find('\x1b'), std::string::npos);
-    CliRun missing = runCli({"info", dir / ("\x07missing\r.ym")});
-    EXPECT_EQ(missing.status, 14);
-    EXPECT_NE(missing.err.find("\\x07missing\\x0D.ym"), std::string::npos) << missing.err;
-    EXPECT_EQ(missing.err.find('\x07'), std::string::npos);
+    for (bool classic : {true, false}) {
+        CliRun missing = classic ? runCli({"info", "--classic", dir / ("\x07missing\r.ym")})
+                                 : runCli({"info", dir / ("\x07missing\r.ym")});
+        EXPECT_EQ(missing.status, classic ? 14 : 21);
+        EXPECT_NE(missing.err.find("\\x07missing\\x0D.ym"), std::string::npos) << missing.err;
+        EXPECT_EQ(missing.err.find('\x07'), std::string::npos);
+    }
 }
 
 // Every open failure used to read "YM File Not Found." alone.
@@ -176,17 +183,26 @@ TEST_F(CliSafetyTest, AFileThatWillNotOpenSaysWhy) {
         {(dir / std::string(300, 'n')).string(), "File name too long"},
     };
     for (const Case& c : cases) {
-        CliRun run = runCli({"info", c.path});
+        CliRun run = runCli({"info", "--classic", c.path});
         EXPECT_EQ(run.status, 14);
         EXPECT_NE(run.err.find("YM File Not Found."), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        // The formats path says why too, with its own status.
+        run = runCli({"info", c.path});
+        EXPECT_EQ(run.status, 21);
+        EXPECT_NE(run.err.find("cannot be opened"), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     }
 }
 
 // 877 bytes that declare a 2 GB member used to take 4.2 GB and seconds.
 TEST_F(CliSafetyTest, AnArchiveDeclaringGigabytesIsRefusedBeforeAllocating) {
-    CliRun run = runCli({"info", std::string(QUIBREL_TEST_DATA) + "/archives/declares-2gb.lzh"});
+    const std::string archive = std::string(QUIBREL_TEST_DATA) + "/archives/declares-2gb.lzh";
+    CliRun run = runCli({"info", "--classic", archive});
     EXPECT_EQ(run.status, 11) << run.err;
+    run = runCli({"info", archive});
+    EXPECT_EQ(run.status, 22) << run.err;
+    EXPECT_NE(run.err.find("declares 2147450884 bytes, above the limit"), std::string::npos) << run.err;
 }
 
 }  // namespace

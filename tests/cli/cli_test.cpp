@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,7 +17,9 @@
 #include "loader/load_song.h"
 #include "loader/song_image.h"
 #include "emulator/frame_interpreter.h"
+#include "formats/read_song.h"
 #include "packer/lha_writer.h"
+#include "playback/song_player.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/song_members.h"
 
@@ -155,10 +158,15 @@ protected:
 TEST_F(CliTest, ExportWritesWhatTheWaveSampleCommandWrites) {
     for (const Settings& settings : kSettings) {
         for (const fs::path& song : {ym2Song, ym3Song}) {
-            SCOPED_TRACE(song.filename().string() + " " + std::to_string(settings.waveform));
-            CliRun run = runCli(joined({"export"}, joined(settings.options, {song, dir / "cli.wav"})));
-            ASSERT_EQ(run.status, 0) << run.err;
-            EXPECT_EQ(readBytes(dir / "cli.wav"), referenceExport(song, settings, dir / "reference.wav"));
+            // The formats path (the default) and the classic one write the same bytes.
+            for (const std::vector<std::string>& command :
+                 {std::vector<std::string>{"export"}, std::vector<std::string>{"export", "--classic"}}) {
+                SCOPED_TRACE(song.filename().string() + " " + std::to_string(settings.waveform) + " " +
+                             command.back());
+                CliRun run = runCli(joined(command, joined(settings.options, {song, dir / "cli.wav"})));
+                ASSERT_EQ(run.status, 0) << run.err;
+                EXPECT_EQ(readBytes(dir / "cli.wav"), referenceExport(song, settings, dir / "reference.wav"));
+            }
         }
     }
 }
@@ -197,26 +205,29 @@ TEST_F(CliTest, RenderWritesWhatPlaybackPlaysFromTheStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.samples) + " samples");
         std::string out = c.toStdout ? "-" : (dir / "render.raw").string();
-        CliRun run = runCli(joined({"render", "--bits", std::to_string(c.bits)},
-                                   joined(c.settings->options, joined(c.length, {c.song, out}))));
-        ASSERT_EQ(run.status, 0) << run.err;
-        std::string written = c.toStdout ? run.out : readText(out);
         std::vector<uint8_t> expected = referenceRender(c.song, *c.settings, c.bits, c.samples);
-        EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), expected);
+        for (const char* path : {"--bits", "--classic"}) {
+            std::vector<std::string> head = {"render", "--bits", std::to_string(c.bits)};
+            if (std::string(path) == "--classic") head.push_back(path);
+            CliRun run = runCli(joined(head, joined(c.settings->options, joined(c.length, {c.song, out}))));
+            ASSERT_EQ(run.status, 0) << run.err;
+            std::string written = c.toStdout ? run.out : readText(out);
+            EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), expected) << path;
+        }
     }
 }
 
-TEST_F(CliTest, InfoShowsFormatFramesDurationAndLoadResult) {
-    CliRun run = runCli({"info", ym2Song});
+TEST_F(CliTest, ClassicInfoShowsFormatFramesDurationAndLoadResult) {
+    CliRun run = runCli({"info", "--classic", ym2Song});
     ASSERT_EQ(run.status, 0) << run.err;
     for (const char* expected : {"YM2", "300", "0:06.00", loadErrorText(LoadError::Ok)})
         EXPECT_NE(run.out.find(expected), std::string::npos) << expected << " in\n" << run.out;
-    run = runCli({"info", ym3Song});
+    run = runCli({"info", "--classic", ym3Song});
     EXPECT_NE(run.out.find("YM3"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("0:06.20"), std::string::npos) << run.out;
 }
 
-TEST_F(CliTest, ASongThatFailsToLoadExitsWithItsOwnStatus) {
+TEST_F(CliTest, ASongThatFailsToLoadClassicallyExitsWithItsOwnStatus) {
     std::vector<uint8_t> song = readBytes(ym3Song);
     std::vector<uint8_t> zeroHeader = song;
     zeroHeader[0] = 0;
@@ -233,10 +244,10 @@ TEST_F(CliTest, ASongThatFailsToLoadExitsWithItsOwnStatus) {
     };
     for (const auto& [song, result] : cases) {
         for (const std::vector<std::string>& command :
-             {std::vector<std::string>{"export", song, dir / "failed.wav"},
-              std::vector<std::string>{"render", "--bits", "16", "--samples", "100", song,
+             {std::vector<std::string>{"export", "--classic", song, dir / "failed.wav"},
+              std::vector<std::string>{"render", "--classic", "--bits", "16", "--samples", "100", song,
                                        dir / "failed.raw"},
-              std::vector<std::string>{"info", song}}) {
+              std::vector<std::string>{"info", "--classic", song}}) {
             SCOPED_TRACE(command[0] + " " + song.filename().string());
             CliRun run = runCli(command);
             EXPECT_EQ(run.status, 10 + static_cast<int>(result));
@@ -245,6 +256,108 @@ TEST_F(CliTest, ASongThatFailsToLoadExitsWithItsOwnStatus) {
             EXPECT_FALSE(fs::exists(dir / "failed.raw"));
         }
     }
+}
+
+// The formats path names what is wrong, with the file, and exits with a
+// status of its own for each kind of failure.
+TEST_F(CliTest, ASongThatCannotBeReadExitsWithItsOwnStatus) {
+    std::vector<uint8_t> song = readBytes(ym3Song);
+    std::vector<uint8_t> zeroHeader = song;
+    zeroHeader[0] = 0;
+    std::vector<uint8_t> damaged = song;
+    for (size_t i = 40; i < damaged.size(); i += 50) damaged[i] ^= 0xFF;
+    writeBytes(dir / "corrupted.ym", zeroHeader);
+    writeBytes(dir / "damaged.ym", damaged);
+    std::vector<uint8_t> ym4 = makeSongMember(SongFormat::Ym3, 10, 1);
+    ym4[2] = '4';
+    std::vector<uint8_t> level3 = song;
+    level3[20] = 3;
+    writeBytes(dir / "level3.ym", level3);
+    std::vector<uint8_t> huge = song;
+    huge[14] = 0x20;  // unpacked size above 256 MiB
+    writeBytes(dir / "huge.ym", huge);
+    const std::tuple<fs::path, int, const char*> cases[] = {
+        {dir / "missing.ym", 21, "cannot be opened"},
+        {dir / "huge.ym", 22, "above the limit"},
+        {packed("text.txt", std::vector<uint8_t>(500, 'x')), 23, "unknown magic"},
+        {packed("ym4.bin", ym4), 24, "YM4 is not supported"},
+        {dir / "level3.ym", 24, "level 3"},
+        {dir / "corrupted.ym", 25, "header size 0"},
+        {dir / "damaged.ym", 26, "damaged"},
+        {archived("empty.bin", {}), 27, "empty"},
+    };
+    for (const auto& [song, status, detail] : cases) {
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"export", song, dir / "failed.wav"},
+              std::vector<std::string>{"render", "--bits", "16", "--samples", "100", song,
+                                       dir / "failed.raw"},
+              std::vector<std::string>{"info", song}, std::vector<std::string>{"info", "--json", song}}) {
+            SCOPED_TRACE(command[0] + " " + song.filename().string());
+            CliRun run = runCli(command);
+            EXPECT_EQ(run.status, status);
+            EXPECT_NE(run.err.find(song.filename().string()), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(detail), std::string::npos) << run.err;
+            EXPECT_TRUE(run.out.empty());
+            EXPECT_FALSE(fs::exists(dir / "failed.wav"));
+            EXPECT_FALSE(fs::exists(dir / "failed.raw"));
+        }
+    }
+}
+
+TEST_F(CliTest, InfoShowsTheSongRecord) {
+    const std::string fixture = QUIBREL_TEST_DATA "/formats/ym5-timer-drums-60hz-level2.lzh";
+    CliRun run = runCli({"info", fixture});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("format:    YM5 (LHA level 2, -lh5-)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("title:     Timer voice \xC3\xA0 60 Hz"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("author:    J\xC3\xB6rg \\x1B[31mRed\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("comment:   line one\\nline two\n"), std::string::npos) << run.out;
+    for (const char* expected : {"clock:     1000000 Hz", "rate:      60 Hz", "frames:    180",
+                                 "loop:      frame 0", "drums:     3", "duration:  0:03.00 (3.00 s)"})
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << " in\n" << run.out;
+    EXPECT_EQ(run.out.find('\x1B'), std::string::npos);
+
+    run = runCli({"info", "--json", fixture});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(
+        run.out,
+        "{\"file\": \"" + fixture +
+            "\", \"format\": \"YM5\", \"container\": \"lha\", \"lhaLevel\": 2, \"method\": \"-lh5-\", "
+            "\"title\": \"Timer voice \xC3\xA0 60 Hz\", \"author\": \"J\xC3\xB6rg \\u001B[31mRed\", "
+            "\"comment\": \"line one\\u000Aline two\", \"clockHz\": 1000000, \"frameRate\": 60, \"frames\": "
+            "180, "
+            "\"loopFrame\": 0, \"drums\": 3, \"durationSeconds\": 3.00, \"endMarkerMissing\": false}\n");
+}
+
+// The newer formats render through the command line as the player renders
+// them in-process: the same bytes from every container of one song.
+TEST_F(CliTest, RenderAndExportTheNewerFormats) {
+    const std::string data = QUIBREL_TEST_DATA "/formats/";
+    std::vector<uint8_t> first;
+    for (const char* file :
+         {"ym6-effects-unpacked.ym", "ym6-effects.ym", "ym6-effects-level1.lzh", "ym6-effects-level2.lzh"}) {
+        CliRun run = runCli({"render", "--bits", "16", "--samples", "120000", data + file, "-"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.out.size(), 240000u);
+        std::vector<uint8_t> bytes(run.out.begin(), run.out.end());
+        if (first.empty()) first = bytes;
+        EXPECT_EQ(bytes, first) << file;
+    }
+    SongRecord record;
+    ASSERT_EQ(readSongFile((data + "ym6-effects.ym").c_str(), record).error, SongReadError::Ok);
+    SongPlayer player;
+    startSong(player, record, PlayerSettings{}, 16);
+    std::vector<uint8_t> inProcess(240000);
+    for (int done = 0; done < 120000; done += kStreamBufferSamples)
+        renderSamples(player, inProcess.data() + 2 * done, std::min(kStreamBufferSamples, 120000 - done));
+    EXPECT_EQ(first, inProcess);
+
+    CliRun run = runCli({"export", data + "ym5-timer-drums-60hz.ym", dir / "new.wav"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes(dir / "new.wav").size(), 44u + 66150u);  // 180 frames at 60 Hz
+    run = runCli({"export", "--classic", data + "ym5-timer-drums-60hz.ym", dir / "classic.wav"});
+    EXPECT_EQ(run.status, 13);
+    EXPECT_FALSE(fs::exists(dir / "classic.wav"));
 }
 
 TEST_F(CliTest, WrongUsagePrintsTheUsage) {
@@ -260,6 +373,7 @@ TEST_F(CliTest, WrongUsagePrintsTheUsage) {
         {"render", "--bits", "8", "--samples", "-5", "song.ym", "out"},
         {"info"},
         {"info", "one.ym", "two.ym"},
+        {"info", "--classic", "--json", "one.ym"},
         {"pack", "member.bin"},
     };
     for (const std::vector<std::string>& args : cases) {

@@ -76,10 +76,13 @@ TEST_F(EncodedExportTest, EveryFormatAndRateDecodesToTheExpectedLengthRateAndCha
     }
 }
 
+// Through the formats path and, with --classic, through the classic loader.
 TEST_F(EncodedExportTest, SixteenBitWavAtTheChipsRateIsWhatPlaybackPlays) {
     if (decoderFor("wav16").empty()) GTEST_SKIP() << "sox not installed";
-    for (const fs::path& song : {ym2Song, ym3Song}) {
-        const std::vector<std::string> settings = {"--waveform", "sinus", "--drum-width", "4"};
+    const std::pair<fs::path, bool> cases[] = {{ym2Song, false}, {ym3Song, false}, {ym2Song, true}};
+    for (const auto& [song, classic] : cases) {
+        std::vector<std::string> settings = {"--waveform", "sinus", "--drum-width", "4"};
+        if (classic) settings.push_back("--classic");
         std::vector<std::string> exportArgs = {"export", "--format", "wav16"};
         exportArgs.insert(exportArgs.end(), settings.begin(), settings.end());
         exportArgs.insert(exportArgs.end(), {song, dir / "play.wav"});
@@ -90,7 +93,7 @@ TEST_F(EncodedExportTest, SixteenBitWavAtTheChipsRateIsWhatPlaybackPlays) {
         renderArgs.insert(renderArgs.end(), {song, "-"});
         CliRun render = runCli(renderArgs);
         ASSERT_EQ(render.status, 0);
-        EXPECT_EQ(decodeWith("wav16", dir / "play.wav").samples, samplesOf(render.out)) << song;
+        EXPECT_EQ(decodeWith("wav16", dir / "play.wav").samples, samplesOf(render.out)) << song << classic;
     }
 }
 
@@ -165,8 +168,9 @@ TEST_F(EncodedExportTest, ABatchConvertsEverySongOnSeveralWorkersAndReportsTheBr
             packed(input / (i < 3 ? "" : "sub") / ("song" + std::to_string(i)),
                    makeSongMember(i % 2 ? SongFormat::Ym2 : SongFormat::Ym3, 100 + 40 * i, 10 + i)));
     writeBytes(input / "sub" / "broken.YM", std::vector<uint8_t>(300, 0x55));
-    for (const std::vector<std::string>& format : {std::vector<std::string>{}, {"--format", "flac"}}) {
-        const std::string extension = format.empty() ? ".wav" : ".flac";
+    for (const std::vector<std::string>& format :
+         {std::vector<std::string>{}, {"--classic"}, {"--format", "flac"}}) {
+        const std::string extension = format.size() < 2 ? ".wav" : ".flac";
         SCOPED_TRACE(extension);
         std::vector<std::string> args = {"export", "--jobs", "2", "--output-dir", dir / "converted"};
         args.insert(args.end(), format.begin(), format.end());
@@ -231,7 +235,9 @@ TEST_F(EncodedExportTest, OutputsThatCannotBeWrittenFailAndLeaveNothing) {
     EXPECT_EQ(run.status, 3) << run.err;
     EXPECT_EQ(runCli({"info", ym3Song}).status, 0);  // the song is untouched
     run = runCli({"export", "--format", "flac", dir / "nowhere.ym", dir / "nowhere.flac"});
-    EXPECT_EQ(run.status, 14) << run.err;
+    EXPECT_EQ(run.status, 21) << run.err;  // the formats path: cannot be opened
+    run = runCli({"export", "--classic", "--format", "flac", dir / "nowhere.ym", dir / "nowhere.flac"});
+    EXPECT_EQ(run.status, 14) << run.err;  // the classic loader: not found
     EXPECT_FALSE(fs::exists(dir / "nowhere.flac"));
 }
 

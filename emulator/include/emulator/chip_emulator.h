@@ -74,6 +74,23 @@ struct ChipEmulator {
 
     uint32_t randomState = 1;
 
+    // The generators' step bases: the classic 2 MHz constants unless
+    // setChipClock retunes the chip for another clock. initialise keeps them.
+    float toneStepBase;
+    uint32_t noiseStepBase;
+    uint32_t envelopeStepBase;
+
+    // Timer effects of the newer song formats, set for one chunk by their
+    // player and left null / 0 by everything else. levelStreams[v]: voice
+    // v's level for each sample of the chunk, in place of its volume
+    // register: 0..255 a fixed level, -1 the envelope's level.
+    // envelopeRestarts: sample indices, ascending, before which the envelope
+    // restarts with envelopeRestartShape.
+    const int32_t* levelStreams[3] = {};
+    int32_t envelopeRestartCount = 0;
+    int32_t envelopeRestartShape = 0;
+    int32_t envelopeRestarts[kWorkBufferLength] = {};
+
     // Tables built by initialise.
     int32_t waveTables[kWaveformCount][kWaveTableLength] = {};
     int32_t noiseTable[kNoiseTableLength] = {};
@@ -87,7 +104,8 @@ struct ChipEmulator {
     int32_t voiceBuffers[3][kWorkBufferLength] = {};
     int32_t envelopeBuffer[kWorkBufferLength] = {};
     int32_t noiseBuffer[kWorkBufferLength] = {};
-    int32_t mixBuffer[kWorkBufferLength] = {};  // the three levels summed, 0..765
+    int32_t mixBuffer[kWorkBufferLength] = {};        // the three levels summed, 0..765
+    int32_t streamLevels[3][kWorkBufferLength] = {};  // levels from the volume streams
 
     ChipEmulator();
 };
@@ -105,3 +123,11 @@ void setWaveform(ChipEmulator& chip, int index);
 void setVolumeCurve(ChipEmulator& chip, int curve);
 void setDrumWidth(ChipEmulator& chip, int bits);
 void setVoiceEnabled(ChipEmulator& chip, int voice, int on);
+
+// The clock the classic step constants stand for.
+inline constexpr uint32_t kClassicChipClock = 2000000;
+
+// Retunes the tone, noise and envelope steps for a chip clocked at clockHz
+// (1 to 5 MHz gives steps the renderer handles): each classic step base
+// times clockHz / 2,000,000, so 2,000,000 gives exactly the classic values.
+void setChipClock(ChipEmulator& chip, uint32_t clockHz);

@@ -22,4 +22,10 @@ DigiDrumSample digiDrumSample(int number);
 // Bytes advanced per output sample for a timer count, 16.16 fixed point.
 uint32_t digiDrumStep(int timerCount);
 void startDigiDrum(VoiceState& voice, int sampleNumber, int timerCount);
+// Starts any sample (a song's own drum, unsigned 8-bit bytes that outlive
+// its playing) on a voice at step, 16.16 bytes per output sample.
+void startDrumSample(VoiceState& voice, const uint8_t* bytes, int32_t length, uint32_t step);
+// Output samples the voice's sounding drum still reads before its end (0
+// when none sounds), at most limit.
+int drumSamplesLeft(const VoiceState& voice, int limit);
 void renderDigiDrum(const ChipEmulator& chip, VoiceState& voice, int32_t* buffer);

@@ -11,6 +11,9 @@
 // every 441 samples, counted across calls.
 void render(ChipEmulator& chip, const SongImage& song, uint8_t* out, int count);
 void applyFrame(ChipEmulator& chip, const SongImage& song);
+// Writes one frame's registers R0 to R13 into the chip by the format's rules
+// (applyFrame's work without the song position), for other song players.
+void applyRegisters(ChipEmulator& chip, const uint8_t* registers, SongFormat format);
 float positionSeconds(const ChipEmulator& chip);
 int32_t frameCount(const SongImage& song);
 void seekSeconds(ChipEmulator& chip, const SongImage& song, float seconds);

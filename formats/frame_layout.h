@@ -1,0 +1,16 @@
+// Register dumps into the record's frames: from register-major streams
+// (all values of R0, then of R1, ...) or frame by frame, into frame-major
+// frames of 16 registers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "formats/song_record.h"
+
+// Fills song.frames from registersPerFrame streams of frameCount bytes at
+// dump; registers past registersPerFrame are 0. False when out of memory.
+bool framesFromStreams(const uint8_t* dump, uint32_t frameCount, int registersPerFrame, SongRecord& song);
+// The same from frameCount frames of 16 bytes stored one after another.
+bool framesFromFrames(const uint8_t* dump, uint32_t frameCount, SongRecord& song);

@@ -1,0 +1,46 @@
+// Fuzz target for the formats path: any bytes through container detection,
+// the LHA levels, lh5 or stored data, and every format's reader into a song
+// record; a record that reads is started on the player and rendered for a
+// few frames with every effect it asks for. Whatever the bytes, the result
+// is a kind of failure or a record whose fields hold what the player needs.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "formats/read_song.h"
+#include "playback/song_player.h"
+
+namespace {
+
+// A member cap well below the fuzzer's memory limit, so that a header
+// declaring the full 256 MiB does not make every run slow.
+constexpr uint64_t kFuzzMemberLimit = 16ull * 1024 * 1024;
+
+bool consistent(const SongRecord& song) {
+    return song.frameCount > 0 &&
+           song.frames.size() == static_cast<size_t>(song.frameCount) * kRecordFrameSize &&
+           song.loopFrame < song.frameCount && song.frameRate >= 1 && song.frameRate <= 22050 &&
+           song.clockHz >= 1 && song.clockHz <= 5000000;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static SongPlayer* player = new SongPlayer();
+    SongRecord song;
+    const SongReadResult result = readSongBytes(data, size, song, kFuzzMemberLimit);
+    if (static_cast<int>(result.error) < 0 || static_cast<int>(result.error) > 8) __builtin_trap();
+    if (result.error != SongReadError::Ok) {
+        if (song.frameCount != 0 || !song.frames.empty() || result.detail.empty()) __builtin_trap();
+        return 0;
+    }
+    if (!consistent(song)) __builtin_trap();
+    // A few frames at both widths, and a seek; the renderer must stay in bounds.
+    std::vector<uint8_t> out(4 * 441 * 2);
+    startSong(*player, song, PlayerSettings{}, 16);
+    renderSamples(*player, out.data(), 4 * 441);
+    seekFrame(*player, song.frameCount - 1);
+    startSong(*player, song, PlayerSettings{}, 8);
+    renderSamples(*player, out.data(), 3 * 441);
+    return 0;
+}
