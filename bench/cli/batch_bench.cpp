@@ -8,6 +8,7 @@
 // short songs on a busy disk those, which do not run in parallel, would
 // be what is measured. QUIBREL_BENCH_KEEP=1 keeps the songs and outputs.
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,9 @@ namespace fs = std::filesystem;
 constexpr int kSongs = 200;
 constexpr int kFrames = 3000;  // a minute each
 
+// The processor time of the last child run (user + system), in seconds.
+double childCpuSeconds = 0;
+
 int run(std::vector<std::string> words) {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -38,7 +42,10 @@ int run(std::vector<std::string> words) {
     pid_t child;
     if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
     int status = 0;
-    waitpid(child, &status, 0);
+    struct rusage usage = {};
+    wait4(child, &status, 0, &usage);
+    childCpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -85,7 +92,10 @@ int main() {
             const double seconds = timedBatch(dir / "songs", dir / "out", jobs);
             if (seconds < 0) return 1;
             best[jobs] = std::min(best[jobs], seconds);
-            std::printf("round %d, %d worker%s: %.2f s\n", round + 1, jobs, jobs > 1 ? "s" : "", seconds);
+            // Cores in use on average: below the workers' count, the cores
+            // were busy with other work (or waiting on the disk).
+            std::printf("round %d, %d worker%s: %.2f s, %.2f cores in use\n", round + 1, jobs,
+                        jobs > 1 ? "s" : "", seconds, childCpuSeconds / seconds);
         }
     }
     if (std::getenv("QUIBREL_BENCH_KEEP") == nullptr) fs::remove_all(dir);
