@@ -142,6 +142,22 @@ TEST_F(EncodedExportTest, TheTitleTagIsTheSongsNameForEveryFormat) {
     }
 }
 
+// A YM5 song's own texts (non-ASCII, an escape character, a line break)
+// through the formats path into every format's tags.
+TEST_F(EncodedExportTest, ASongsOwnTextsBecomeItsTags) {
+    if (!haveProgram("exiftool")) GTEST_SKIP() << "exiftool not installed";
+    const std::string song = std::string(QUIBREL_TEST_DATA) + "/formats/ym5-timer-drums-60hz.ym";
+    for (const char* format : {"wav16", "flac", "ogg", "opus", "mp3"}) {
+        const fs::path out = dir / (std::string("texts.") + format);
+        ASSERT_EQ(runCli({"export", "--format", format, song, out}).status, 0) << format;
+        const std::vector<std::string> tags = tagsOf(out);
+        ASSERT_EQ(tags.size(), 3u) << format;
+        EXPECT_EQ(tags[0], "Timer voice \xC3\xA0 60 Hz") << format;
+        EXPECT_EQ(tags[1], "J\xC3\xB6rg  [31mRed") << format;  // the escape character as a space
+        EXPECT_EQ(tags[2].substr(0, 8), "line one") << format;
+    }
+}
+
 TEST_F(EncodedExportTest, DcRemovalCentresTheSongAndStartsAtZero) {
     if (decoderFor("wav16").empty()) GTEST_SKIP() << "sox not installed";
     ASSERT_EQ(runCli({"export", "--format", "wav16", ym3Song, dir / "offset.wav"}).status, 0);
