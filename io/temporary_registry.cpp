@@ -73,7 +73,11 @@ std::FILE* createTemporaryBeside(const std::string& target, std::string& tempora
         std::string suffix;
         for (int i = 0; i < 6; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
         temporary = folder + "." + name + ".part-" + suffix;
+        // Noted before it exists, so that no signal finds it made but unknown.
+        registerTemporary(temporary);
         int descriptor = openExclusive(temporary);
+        const int openError = errno;
+        if (descriptor < 0) forgetTemporary(temporary);
         if (descriptor >= 0) {
 #ifdef _WIN32
             std::FILE* file = _fdopen(descriptor, "wb");
@@ -82,9 +86,12 @@ std::FILE* createTemporaryBeside(const std::string& target, std::string& tempora
 #endif
             if (file != nullptr) return file;
             removeFile(temporary.c_str());
+            forgetTemporary(temporary);
+            temporary.clear();
             return nullptr;
         }
-        if (errno != EEXIST) break;
+        errno = openError;
+        if (openError != EEXIST) break;
     }
     temporary.clear();
     return nullptr;
