@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "encode/encoder.h"
+#include "wav_song_export.h"
 
 struct ExportJob {
     std::string song;
@@ -17,12 +18,6 @@ struct ExportJob {
     bool classic = false;  // the classic loader and render loop (--classic)
     bool encoded = false;  // false: the classic 8-bit WAV
     EncodeOptions encoding;
-};
-
-struct ExportResult {
-    int status = 0;       // the exit status this song alone would give
-    std::string name;     // the file the failure is about: the song or the output
-    std::string failure;  // what went wrong (the reporter makes it printable)
 };
 
 // progress, if given, goes from 0 to 1000 (per mille of the song written).

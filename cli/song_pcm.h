@@ -28,6 +28,3 @@ bool loadSongPcm(const std::string& path, const SettingChoices& settings, bool c
                  std::string& failure, int& status);
 // Renders kStreamBufferSamples samples, what playback hands the sound device.
 void renderSongPcm(SongPcm& pcm, int16_t* out);
-
-// What a song that will not read says, and its exit status.
-std::string songReadFailure(const SongReadResult& result);
