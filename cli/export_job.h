@@ -1,0 +1,24 @@
+// One song exported to one file, with nothing printed and nothing shared:
+// the unit of work of a single export and of each batch worker. The format
+// is the classic 8-bit WAV (the Wave Sample's bytes) or an encoded one.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "commands.h"
+#include "encode/encoder.h"
+#include "wav_song_export.h"
+
+struct ExportJob {
+    std::string song;
+    std::string output;
+    SettingChoices settings;
+    bool classic = false;  // the classic loader and render loop (--classic)
+    bool encoded = false;  // false: the classic 8-bit WAV
+    EncodeOptions encoding;
+};
+
+// progress, if given, goes from 0 to 1000 (per mille of the song written).
+ExportResult runExportJob(const ExportJob& job, std::atomic<int>* progress);
