@@ -37,8 +37,8 @@ std::string withReason(const char* what, int systemError, const std::string& det
 
 // The Wave Sample's steps: the program started at 16 bits, the settings
 // chosen, the song loaded, then the export's own render loop.
-ExportResult exportClassicWav(const std::string& song, const SettingChoices& settings, const std::string& output,
-                              const ExportProgress& progress) {
+ExportResult exportClassicWav(const std::string& song, const SettingChoices& settings,
+                              const std::string& output, const ExportProgress& progress) {
     LoadedSong loaded;
     initialise(*loaded.chip, 16);
     applySettings(*loaded.chip, settings);
@@ -64,11 +64,12 @@ ExportResult exportClassicWav(const std::string& song, const SettingChoices& set
 
 // The player starts at 16 bits (the program's start) and again at 8 (the
 // export's own start), as the classic export initialises the chip twice.
-ExportResult exportRecordWav(const std::string& song, const SettingChoices& settings, const std::string& output,
-                             const ExportProgress& progress) {
+ExportResult exportRecordWav(const std::string& song, const SettingChoices& settings,
+                             const std::string& output, const ExportProgress& progress) {
     SongRecord record;
     const SongReadResult read = readSongFile(song.c_str(), record);
-    if (read.error != SongReadError::Ok) return refused(readExitStatus(read.error), song, songReadFailure(read));
+    if (read.error != SongReadError::Ok)
+        return refused(readExitStatus(read.error), song, songReadFailure(read));
     ExportResult same;
     if (isItself(output, song, same)) return same;
     SongPlayer player;

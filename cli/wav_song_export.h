@@ -20,10 +20,10 @@ struct ExportResult {
 // Told how many of a song's samples are written so far.
 using ExportProgress = std::function<void(int64_t done, int64_t total)>;
 
-ExportResult exportClassicWav(const std::string& song, const SettingChoices& settings, const std::string& output,
-                              const ExportProgress& progress);
-ExportResult exportRecordWav(const std::string& song, const SettingChoices& settings, const std::string& output,
-                             const ExportProgress& progress);
+ExportResult exportClassicWav(const std::string& song, const SettingChoices& settings,
+                              const std::string& output, const ExportProgress& progress);
+ExportResult exportRecordWav(const std::string& song, const SettingChoices& settings,
+                             const std::string& output, const ExportProgress& progress);
 
 // A failure's text with the system's reason, else detail, in brackets.
 std::string withReason(const char* what, int systemError, const std::string& detail);
