@@ -5,11 +5,11 @@ _quibrel_cli() {
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            export|render|info|pack) command=${words[i]}; break ;;
+            export|render|info|pack|play) command=${words[i]}; break ;;
         esac
     done
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W "export render info pack -h --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "export render info pack play -h --help" -- "$cur"))
         return
     fi
     case "$command:$prev" in
@@ -26,6 +26,11 @@ _quibrel_cli() {
         render:--bits) COMPREPLY=($(compgen -W "8 16" -- "$cur")); return ;;
         render:--samples) return ;;
         render:--seconds) return ;;
+        play:--waveform) COMPREPLY=($(compgen -W "square sinus triangular scie inverse-scie" -- "$cur")); return ;;
+        play:--volume-curve) COMPREPLY=($(compgen -W "logarithm logarithm2 linear" -- "$cur")); return ;;
+        play:--drum-width) COMPREPLY=($(compgen -W "8 4" -- "$cur")); return ;;
+        play:--repeat) return ;;
+        play:--gain) return ;;
     esac
     if [[ $cur == -* ]]; then
         case $command in
@@ -33,6 +38,7 @@ _quibrel_cli() {
             render) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --bits --classic --samples --seconds" -- "$cur")) ;;
             info) COMPREPLY=($(compgen -W "-h --help --classic --json" -- "$cur")) ;;
             pack) COMPREPLY=($(compgen -W "-h --help" -- "$cur")) ;;
+            play) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width -r --recursive --loop --shuffle --once --repeat --gain" -- "$cur")) ;;
         esac
         return
     fi
