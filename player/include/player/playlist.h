@@ -23,7 +23,9 @@ public:
 
     // Whether a place is in the run: below size, or anywhere when looping.
     bool contains(int64_t place) const;
-    // The entry (index into the paths) played at a place of the run.
+    // The entry (index into the paths) played at a place of the run. It
+    // keeps the order of the last pass asked for: one thread (the engine's)
+    // asks.
     int entryAt(int64_t place) const;
     // 1-based position of a place within its pass, for "3/17".
     int positionInPass(int64_t place) const;
