@@ -11,6 +11,9 @@
 #include "commands.h"
 #include "io/output_file.h"
 #include "exit_status.h"
+#if QUIBREL_HIFI
+#include "hifi_commands.h"
+#endif
 
 namespace {
 
@@ -122,6 +125,12 @@ int main(int argc, char** argv) {
     CLI::App* renderCommand = addRenderCommand(app, renderOptions);
     CLI::App* infoCommand = addInfoCommand(app, infoOptions);
     addPackCommand(app, packOptions);
+#if QUIBREL_HIFI
+    EngineChoices exportEngine;
+    EngineChoices renderEngine;
+    addExportEngineOptions(*exportCommand, exportEngine);
+    addRenderEngineOptions(*renderCommand, renderEngine, renderOptions);
+#endif
     for (CLI::App* command : app.get_subcommands({})) command->footer(kExitStatusHelp);
     try {
         app.parse(argc, argv);
@@ -130,6 +139,12 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return usageError(app, error);
     }
+#if QUIBREL_HIFI
+    if (exportCommand->parsed() && exportEngine.engine == Engine::Hifi)
+        return runHifiExport(exportOptions, exportEngine);
+    if (renderCommand->parsed() && renderEngine.engine == Engine::Hifi)
+        return runHifiRender(renderOptions, renderEngine);
+#endif
     if (exportCommand->parsed())
         return exportOptions.classic ? runExport(exportOptions) : runSongExport(exportOptions);
     if (renderCommand->parsed())

@@ -124,7 +124,8 @@ TEST(HifiRecord, EffectBitsNeverReachTheChip) {
     flagged[8] |= 0xA0;
     flagged[14] = 77;
     flagged[15] = 99;
-    HifiSongPlayer plainPlayer = startedPlayer(recordOf(SongFileFormat::Ym6, {plain, plain}));
+    const SongRecord plainSong = recordOf(SongFileFormat::Ym6, {plain, plain});
+    HifiSongPlayer plainPlayer = startedPlayer(plainSong);
     const SongRecord flaggedSong = recordOf(SongFileFormat::Ym6, {flagged, flagged});
     HifiSongPlayer flaggedPlayer = startedPlayer(flaggedSong);
     EXPECT_EQ(playerSteps(plainPlayer, 10000), playerSteps(flaggedPlayer, 10000));
