@@ -6,7 +6,23 @@
 
 #include <cstdint>
 
-#include "hifi_playback/hifi_song_player.h"
+#include "formats/effect_requests.h"
+
+// One timer effect slot, kept in exact time: a unit is 1 / (kTimerClock x
+// clock) s, so a chip step is 8 x kTimerClock units and a timer period is
+// predivisor x count x clock units. Continuity is the song player's: a slot
+// that goes on with the same effect on the same voice keeps its phase and
+// tick count, whatever its period becomes.
+struct HifiEffectSlot {
+    EffectKind kind = EffectKind::None;
+    int32_t voice = 0;
+    uint64_t period = 0;           // units between ticks
+    uint64_t phase = 0;            // units from the last tick to the frame's start, below period
+    uint64_t ticks = 0;            // ticks from the effect's start to the frame's start
+    bool tickOnFirstStep = false;  // the last of them falls on the frame's first step
+    uint8_t volume = 0;            // the voice's volume register (5 bits); a drum's number
+    uint8_t shape = 0;             // the shape a sync buzzer restarts
+};
 
 // A chip step in timer units: 8 / clock s x kTimerClock x clock.
 inline constexpr uint64_t kStepUnits = 8ull * kTimerClock;

@@ -4,6 +4,11 @@
 
 #include "song_effects.h"
 
+HifiSongPlayer::HifiSongPlayer() = default;
+HifiSongPlayer::HifiSongPlayer(HifiSongPlayer&&) noexcept = default;
+HifiSongPlayer& HifiSongPlayer::operator=(HifiSongPlayer&&) noexcept = default;
+HifiSongPlayer::~HifiSongPlayer() = default;
+
 HifiSong hifiSongFromRecord(const SongRecord& song) {
     HifiSong view;
     view.frames = song.frames.empty() ? nullptr : song.frames.data();

@@ -1,6 +1,7 @@
 // Helpers of the hi-fi song player tests: a YM5/YM6 record started on the
 // player, and its chip output step by step through the engine's own frame
-// driver (no resampling), so that every effect is seen on its chip step.
+// driver (no resampling), so that every effect is seen on its chip step;
+// the effects' private state, to read the slots.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "hifi_playback/hifi_song_player.h"
+#include "hifi_playback/song_effects.h"
 #include "tests/hifi/hifi_fixture.h"
 #include "tests/playback/effect_song.h"
 

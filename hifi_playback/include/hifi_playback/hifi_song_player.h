@@ -8,49 +8,23 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
-#include "formats/effect_requests.h"
 #include "formats/song_record.h"
 #include "hifi/hifi_engine.h"
 
-// One timer effect slot, kept in exact time: a unit is 1 / (kTimerClock x
-// clock) s, so a chip step is 8 x kTimerClock units and a timer period is
-// predivisor x count x clock units. Continuity is the song player's: a slot
-// that goes on with the same effect on the same voice keeps its phase and
-// tick count, whatever its period becomes.
-struct HifiEffectSlot {
-    EffectKind kind = EffectKind::None;
-    int32_t voice = 0;
-    uint64_t period = 0;           // units between ticks
-    uint64_t phase = 0;            // units from the last tick to the frame's start, below period
-    uint64_t ticks = 0;            // ticks from the effect's start to the frame's start
-    bool tickOnFirstStep = false;  // the last of them falls on the frame's first step
-    uint8_t volume = 0;            // the voice's volume register (5 bits); a drum's number
-    uint8_t shape = 0;             // the shape a sync buzzer restarts
-};
+// The effects' state, moved on by the engine's frame hook (private).
+struct HifiSongEffects;
 
-// An event the effects place in the current frame, before it is scheduled.
-struct HifiEffectEvent {
-    uint32_t step = 0;
-    bool restart = false;  // an envelope restart with `value` as shape; else a write of `value` to `reg`
-    uint8_t reg = 0;
-    uint8_t value = 0;
-};
-
-// The effects' state, read and moved on by the frame hook at each frame start.
-struct HifiSongEffects {
-    const SongRecord* song = nullptr;
-    HifiChip* chip = nullptr;
-    HifiEffectSlot slots[kEffectSlotCount];
-    uint32_t lastFrameSteps = 0;  // the length of the frame last started (0 after a start or a seek)
-    uint64_t drumEnd[kHifiVoiceCount] = {};  // the step (driver's count) at which an own drum ends
-    std::vector<HifiEffectEvent> pending;
-};
-
+// A song playing: the engine, whose output renderHifi / renderHifiFloat
+// give, and the effects its frame hook keeps.
 struct HifiSongPlayer {
     std::unique_ptr<HifiEngine> engine;
     std::unique_ptr<HifiSongEffects> effects;
+
+    HifiSongPlayer();
+    HifiSongPlayer(HifiSongPlayer&&) noexcept;
+    HifiSongPlayer& operator=(HifiSongPlayer&&) noexcept;
+    ~HifiSongPlayer();
 };
 
 // The engine's view of a record's frames (16 bytes a frame) and its settings
