@@ -8,8 +8,9 @@
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // the input to pack cannot be read or packed
 inline constexpr int kExitUsage = 2;
-inline constexpr int kExitOutput = 3;   // the output cannot be created or written
-inline constexpr int kExitTooLong = 4;  // the song is too long for a WAV file
+inline constexpr int kExitOutput = 3;         // the output cannot be created or written
+inline constexpr int kExitTooLong = 4;        // the song is too long for a WAV file
+inline constexpr int kExitBatchFailures = 5;  // some songs of a batch export failed
 // The hi-fi engine cannot play the song: its chip clock and frame rate give
 // frames shorter than a chip step (or the resampler failed).
 inline constexpr int kExitHifiRefused = 6;
@@ -38,6 +39,8 @@ inline constexpr const char* kExitStatusHelp =
     "  3   the output cannot be created or written, or is the input itself (an\n"
     "      existing file is left as it was, and no partial file is left)\n"
     "  4   the song is too long for a WAV file\n"
+    "  5   export --output-dir: some songs failed (each is reported, the others\n"
+    "      are written)\n"
     "  6   --engine hifi: the hi-fi engine cannot play the song (its chip clock is\n"
     "      too slow for its frame rate: frames shorter than a chip step)\n"
     "  21  the song cannot be read: the file cannot be opened or read\n"

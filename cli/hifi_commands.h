@@ -1,10 +1,13 @@
-// The hi-fi engine on the command line: `--engine hifi` (with `--rate` and,
-// for render, `--float`) on export and render, the usage rules that keep
-// the two engines' options apart, and the commands that run it. The classic
+// The hi-fi engine on the command line: `--engine classic|hifi` on export
+// and render, the usage rules that keep the two engines' options apart,
+// render through the hi-fi engine (with `--rate` and `--float`), and the
+// engine started on a song with its refusal in words. Export runs it
+// through the encoded exports (export_choices.h, export_job.h). The classic
 // engine stays the default; none of this changes what it writes.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -12,26 +15,31 @@
 
 enum class Engine { Classic, Hifi };
 
+// The hi-fi engine's output rates and the one it takes by default.
+inline constexpr uint32_t kHifiRates[] = {44100, 48000};
+inline constexpr uint32_t kDefaultHifiRate = 44100;
+
 struct EngineChoices {
     Engine engine = Engine::Classic;
-    uint32_t rate = 44100;  // the hi-fi engine's output rate
-    bool asFloat = false;   // render: 32-bit float samples instead of 16-bit
+    uint32_t rate = kDefaultHifiRate;
+    bool asFloat = false;  // render: 32-bit float samples instead of 16-bit
 };
 
-// Adds --engine and --rate to export; --engine, --rate and --float to render
-// (whose --bits is then required with the classic engine only). After
-// parsing, a combination that mixes the engines is a usage error.
-void addExportEngineOptions(CLI::App& command, EngineChoices& choices);
+// Adds --engine. Once parsed, refuseClassicSettings throws a usage error
+// for an option of the classic engine (--waveform, --volume-curve,
+// --drum-width, --classic) given with --engine hifi.
+CLI::Option* addEngineOption(CLI::App& command, Engine& engine);
+void refuseClassicSettings(CLI::App& command);
+
+// Adds --engine, --rate and --float to render, whose --bits is then
+// required with the classic engine only, with the usage rules.
 void addRenderEngineOptions(CLI::App& command, EngineChoices& choices, const RenderOptions& options);
 
-// The commands through the hi-fi engine: render writes raw mono samples at
-// the chosen rate (16-bit signed or 32-bit float, little-endian), looping
-// through the song's end; export writes one pass as a 16-bit mono WAV file.
+// render --engine hifi: raw mono samples at the chosen rate (16-bit signed
+// or 32-bit float, little-endian), looping through the song's end.
 int runHifiRender(const RenderOptions& options, const EngineChoices& choices);
-int runHifiExport(const ExportOptions& options, const EngineChoices& choices);
 
-// Starts the hi-fi engine on a song, or reports on standard error why it
-// cannot play it (exit status kExitHifiRefused).
 struct HifiSongPlayer;
-bool startHifiOrReport(HifiSongPlayer& player, const SongRecord& song, const std::string& path, uint32_t rate,
-                       int& exitStatus);
+// Starts the hi-fi engine on a song; false with what is wrong in words
+// when it cannot play it (the exit status is then kExitHifiRefused).
+bool startHifiSongOrSay(HifiSongPlayer& player, const SongRecord& song, uint32_t rate, std::string& failure);

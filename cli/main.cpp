@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "export_choices.h"
 #include "io/output_file.h"
 #include "exit_status.h"
 #if QUIBREL_HIFI
@@ -47,15 +48,17 @@ CLI::Option* addClassicFlag(CLI::App& command, bool& classic) {
         "with its load results and exit statuses");
 }
 
-CLI::App* addExportCommand(CLI::App& app, ExportOptions& options) {
-    CLI::App* command =
-        app.add_subcommand("export",
-                           "Write SONG as an 8-bit mono 22050 Hz WAV file, the bytes the desktop program's "
-                           "Wave Sample command writes");
+CLI::App* addExportCommand(CLI::App& app, ExportOptions& options, ExportChoices& choices) {
+    CLI::App* command = app.add_subcommand(
+        "export",
+        "Write SONG as an 8-bit mono 22050 Hz WAV file, the bytes the desktop program's "
+        "Wave Sample command writes; or, with --format, as 16-bit WAV, FLAC, Ogg Vorbis, "
+        "Opus or MP3; with --engine hifi, through the hi-fi engine at 44.1 or 48 kHz (a "
+        "16-bit WAV file unless --format says otherwise); with --output-dir, many songs at "
+        "once");
     addSettingOptions(*command, options.settings);
     addClassicFlag(*command, options.classic);
-    command->add_option("SONG", options.song, "YM song file")->required();
-    command->add_option("OUT.wav", options.output, "WAV file to write")->required();
+    addExportChoices(*command, choices);
     return command;
 }
 
@@ -118,17 +121,16 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     app.footer(kExitStatusHelp);
     ExportOptions exportOptions;
+    ExportChoices exportChoices;
     RenderOptions renderOptions;
     InfoOptions infoOptions;
     PackOptions packOptions;
-    CLI::App* exportCommand = addExportCommand(app, exportOptions);
+    CLI::App* exportCommand = addExportCommand(app, exportOptions, exportChoices);
     CLI::App* renderCommand = addRenderCommand(app, renderOptions);
     CLI::App* infoCommand = addInfoCommand(app, infoOptions);
     addPackCommand(app, packOptions);
 #if QUIBREL_HIFI
-    EngineChoices exportEngine;
     EngineChoices renderEngine;
-    addExportEngineOptions(*exportCommand, exportEngine);
     addRenderEngineOptions(*renderCommand, renderEngine, renderOptions);
 #endif
     for (CLI::App* command : app.get_subcommands({})) command->footer(kExitStatusHelp);
@@ -139,14 +141,11 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return usageError(app, error);
     }
+    if (exportCommand->parsed()) return runExportChoices(exportOptions, exportChoices);
 #if QUIBREL_HIFI
-    if (exportCommand->parsed() && exportEngine.engine == Engine::Hifi)
-        return runHifiExport(exportOptions, exportEngine);
     if (renderCommand->parsed() && renderEngine.engine == Engine::Hifi)
         return runHifiRender(renderOptions, renderEngine);
 #endif
-    if (exportCommand->parsed())
-        return exportOptions.classic ? runExport(exportOptions) : runSongExport(exportOptions);
     if (renderCommand->parsed())
         return renderOptions.classic ? runRender(renderOptions) : runSongRender(renderOptions);
     if (infoCommand->parsed()) return infoOptions.classic ? runInfo(infoOptions) : runSongInfo(infoOptions);

@@ -32,7 +32,7 @@ void showProgress(ProgressBar& bar, int64_t done) {
     bar.lastPercent = percent;
     int filled = percent * kBarWidth / 100;
     std::string line = std::string(filled, '#') + std::string(kBarWidth - filled, '.');
-    std::fprintf(stderr, "\rrendering [%s] %3d%%", line.c_str(), percent);
+    std::fprintf(stderr, "\r%s [%s] %3d%%", bar.label, line.c_str(), percent);
     std::fflush(stderr);
 }
 

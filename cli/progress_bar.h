@@ -11,6 +11,7 @@ struct ProgressBar {
     bool enabled = false;
     bool shown = false;
     int lastPercent = -1;
+    const char* label = "rendering";  // the word before the bar
 };
 
 ProgressBar startProgress(int64_t total);

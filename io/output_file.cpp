@@ -92,7 +92,6 @@ bool openOutputFile(OutputFile& output, const std::string& path) {
         output.file = std::fopen(output.target.c_str(), "wb");
     } else {
         output.file = createTemporaryBeside(output.target, output.temporary);
-        if (output.file != nullptr) registerTemporary(output.temporary);
     }
     if (output.file == nullptr) noteFailure(output);
     return output.file != nullptr;

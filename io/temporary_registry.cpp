@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string>
 
@@ -30,6 +31,10 @@ struct Slot {
     char path[kPathBytes];
 };
 Slot slots[kSlots];
+// Registering and forgetting run under this lock (never the signal handler,
+// which only reads slots that are ready): a thread forgetting its temporary
+// compares paths of slots that another thread may be filling.
+std::mutex slotsLock;
 
 int removeFile(const char* path) {
 #ifdef _WIN32
@@ -68,7 +73,11 @@ std::FILE* createTemporaryBeside(const std::string& target, std::string& tempora
         std::string suffix;
         for (int i = 0; i < 6; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
         temporary = folder + "." + name + ".part-" + suffix;
+        // Noted before it exists, so that no signal finds it made but unknown.
+        registerTemporary(temporary);
         int descriptor = openExclusive(temporary);
+        const int openError = errno;
+        if (descriptor < 0) forgetTemporary(temporary);
         if (descriptor >= 0) {
 #ifdef _WIN32
             std::FILE* file = _fdopen(descriptor, "wb");
@@ -77,9 +86,12 @@ std::FILE* createTemporaryBeside(const std::string& target, std::string& tempora
 #endif
             if (file != nullptr) return file;
             removeFile(temporary.c_str());
+            forgetTemporary(temporary);
+            temporary.clear();
             return nullptr;
         }
-        if (errno != EEXIST) break;
+        errno = openError;
+        if (openError != EEXIST) break;
     }
     temporary.clear();
     return nullptr;
@@ -87,6 +99,7 @@ std::FILE* createTemporaryBeside(const std::string& target, std::string& tempora
 
 void registerTemporary(const std::string& temporary) {
     if (temporary.size() >= kPathBytes) return;
+    std::lock_guard<std::mutex> guard(slotsLock);
     for (Slot& slot : slots) {
         if (slot.used.exchange(true)) continue;
         std::memcpy(slot.path, temporary.c_str(), temporary.size() + 1);
@@ -96,6 +109,7 @@ void registerTemporary(const std::string& temporary) {
 }
 
 void forgetTemporary(const std::string& temporary) {
+    std::lock_guard<std::mutex> guard(slotsLock);
     for (Slot& slot : slots) {
         if (!slot.ready.load() || temporary != slot.path) continue;
         slot.ready.store(false);

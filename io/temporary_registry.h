@@ -2,10 +2,12 @@
 // reach them without allocating or locking.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
-// Creates a new, empty file beside target with a name of its own and opens
-// it for writing; null (errno set) if none can be made.
+// Creates a new, empty file beside target with a name of its own, noted for
+// removal on a signal from before it exists, and opens it for writing; null
+// (errno set) if none can be made.
 std::FILE* createTemporaryBeside(const std::string& target, std::string& temporary);
 
 // Notes a temporary that a signal must remove; false if the table is full

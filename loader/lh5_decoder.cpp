@@ -10,8 +10,9 @@ namespace {
 
 constexpr int kMatchSymbolBase = 256 - kLh5MinMatch;  // symbol 256 is a match of 3
 
-// The tables are module-wide: one decode runs at a time.
-Lh5State theState;
+// The tables are module-wide, one set per thread: the program decodes one
+// member at a time, and batch exports decode on several threads at once.
+thread_local Lh5State theState;
 
 struct Output {
     uint8_t* start;

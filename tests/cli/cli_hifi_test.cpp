@@ -1,19 +1,24 @@
 // quibrel-cli with --engine hifi: render and export write what the hi-fi
-// song player renders in-process (16-bit or float, little-endian, at 44.1
-// or 48 kHz; a 16-bit WAV file of one pass), songs the engine cannot play
+// song player renders in-process (render: 16-bit or float, little-endian,
+// at 44.1 or 48 kHz; export: one pass through the encoder, a 16-bit WAV file
+// by default, read back by sox; batches too), songs the engine cannot play
 // fail with their own status and leave no file, and the usage rules keep
 // the two engines' options apart. The classic engine stays the default.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "formats/read_song.h"
 #include "hifi_playback/hifi_song_player.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/cli/decoded_audio.h"
 #include "tools/ym_song_writer.h"
 
 namespace {
@@ -23,12 +28,6 @@ namespace fs = std::filesystem;
 const std::string kYm3Demo = QUIBREL_SOURCE_DIR "/songs/demo-ym3.ym";
 const std::string kYm2Demo = QUIBREL_SOURCE_DIR "/songs/demo-ym2.ym";
 const std::string kYm6Effects = QUIBREL_TEST_DATA "/formats/ym6-effects.ym";
-
-uint32_t littleEndian(const std::vector<uint8_t>& bytes, size_t at, int width) {
-    uint32_t value = 0;
-    for (int i = 0; i < width; ++i) value |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
-    return value;
-}
 
 // The player's first `count` samples of a song as little-endian bytes.
 std::vector<uint8_t> expectedBytes(const std::string& path, uint32_t rate, size_t count, bool asFloat) {
@@ -93,42 +92,79 @@ TEST_F(CliHifiTest, RenderWritesWhatTheHifiPlayerRenders) {
     }
 }
 
-// A 16-bit mono PCM WAV file of one pass: 30.72 s of the YM3 demo, 200
-// frames of the YM6 fixture (4 s).
-TEST_F(CliHifiTest, ExportWritesOnePassAsASixteenBitWavFile) {
+// The player's first `count` float samples as a 16-bit file holds them:
+// the encoder's rounding, x 32768 to the nearest, clipped.
+std::vector<int16_t> expectedFileSamples(const std::string& path, uint32_t rate, size_t count) {
+    SongRecord song;
+    EXPECT_EQ(readSongFile(path.c_str(), song).error, SongReadError::Ok);
+    HifiSongPlayer player;
+    EXPECT_EQ(startHifiSong(player, song, rate), HifiResult::Ok);
+    std::vector<float> floats(count);
+    renderHifiFloat(*player.engine, floats.data(), static_cast<int32_t>(count));
+    std::vector<int16_t> samples;
+    for (float sample : floats)
+        samples.push_back(
+            static_cast<int16_t>(std::clamp(std::nearbyint(sample * 32768.0f), -32768.0f, 32767.0f)));
+    return samples;
+}
+
+// One pass through the encoder, read back by sox: a 16-bit WAV file by
+// default (30.72 s of the YM3 demo), FLAC or Ogg Vorbis with --format, at
+// 44.1 kHz or --rate; Opus at 48 kHz. The lossless files hold the engine's
+// float output rounded to 16 bits.
+TEST_F(CliHifiTest, ExportWritesOnePassThroughTheEncoder) {
     struct Case {
         std::string song;
         std::vector<std::string> options;
+        std::string format;
         uint32_t rate;
-        uint32_t samples;
+        size_t samples;
     };
     const Case cases[] = {
-        {kYm3Demo, {}, 44100, 1354752},
-        {kYm3Demo, {"--rate", "48000"}, 48000, 1474560},
-        {kYm6Effects, {"--rate", "44100"}, 44100, 176400},
+        {kYm3Demo, {}, "wav16", 44100, 1354752},
+        {kYm3Demo, {"--rate", "48000"}, "wav16", 48000, 1474560},
+        {kYm6Effects, {"--format", "flac", "--rate", "48000"}, "flac", 48000, 192000},
+        {kYm6Effects, {"--format", "ogg"}, "ogg", 44100, 176400},
+        {kYm6Effects, {"--format", "opus"}, "opus", 48000, 192000},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.song + " " + std::to_string(c.rate));
+        SCOPED_TRACE(c.song + " " + c.format + " " + std::to_string(c.rate));
+        if (decoderFor(c.format).empty()) continue;
         std::vector<std::string> args = {"export", "--engine", "hifi"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        args.insert(args.end(), {c.song, dir / "out.wav"});
+        const fs::path out = dir / ("out." + c.format);
+        args.insert(args.end(), {c.song, out});
         const CliRun run = runCli(args);
         ASSERT_EQ(run.status, 0) << run.err;
-        const std::vector<uint8_t> wav = readBytes(dir / "out.wav");
-        ASSERT_EQ(wav.size(), 44u + 2u * c.samples);
-        EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
-        EXPECT_EQ(littleEndian(wav, 4, 4), 36 + 2 * c.samples);
-        EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
-        EXPECT_EQ(littleEndian(wav, 20, 2), 1u);  // PCM
-        EXPECT_EQ(littleEndian(wav, 22, 2), 1u);  // mono
-        EXPECT_EQ(littleEndian(wav, 24, 4), c.rate);
-        EXPECT_EQ(littleEndian(wav, 28, 4), 2 * c.rate);
-        EXPECT_EQ(littleEndian(wav, 32, 2), 2u);
-        EXPECT_EQ(littleEndian(wav, 34, 2), 16u);
-        EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
-        EXPECT_EQ(littleEndian(wav, 40, 4), 2 * c.samples);
-        const std::vector<uint8_t> data(wav.begin() + 44, wav.end());
-        EXPECT_TRUE(data == expectedBytes(c.song, c.rate, c.samples, false));
+        const Decoded decoded = decodeWith(c.format, out);
+        ASSERT_TRUE(decoded.ok);
+        EXPECT_EQ(decoded.rate, static_cast<int>(c.rate));
+        EXPECT_EQ(decoded.channels, 1);
+        EXPECT_EQ(decoded.samples.size(), c.samples);
+        if (c.format == "wav16" || c.format == "flac") {
+            EXPECT_TRUE(decoded.samples == expectedFileSamples(c.song, c.rate, c.samples));
+        }
+    }
+}
+
+// A batch through the hi-fi engine: each song in the folder as its own
+// 48 kHz WAV file.
+TEST_F(CliHifiTest, BatchExportThroughTheHifiEngine) {
+    if (decoderFor("wav16").empty()) GTEST_SKIP() << "sox not installed";
+    const fs::path songs = dir / "songs";
+    fs::create_directories(songs);
+    fs::copy_file(kYm3Demo, songs / "demo-ym3.ym", fs::copy_options::overwrite_existing);
+    fs::copy_file(kYm6Effects, songs / "effects.ym", fs::copy_options::overwrite_existing);
+    const CliRun run =
+        runCli({"export", "--engine", "hifi", "--rate", "48000", "--output-dir", dir / "wavs", songs});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const auto& [name, song, samples] :
+         {std::tuple<std::string, std::string, size_t>{"demo-ym3.wav", kYm3Demo, 1474560},
+          {"effects.wav", kYm6Effects, 192000}}) {
+        const Decoded decoded = decodeWith("wav16", dir / "wavs" / name);
+        ASSERT_TRUE(decoded.ok) << name;
+        EXPECT_EQ(decoded.rate, 48000) << name;
+        EXPECT_TRUE(decoded.samples == expectedFileSamples(song, 48000, samples)) << name;
     }
 }
 
@@ -152,6 +188,13 @@ TEST_F(CliHifiTest, SongsTheEngineCannotPlayFailWithTheirOwnStatus) {
             << run.err;
         EXPECT_FALSE(fs::exists(dir / "slow.wav"));
     }
+    // In a batch it is reported and the others are written (status 5).
+    const CliRun batch =
+        runCli({"export", "--engine", "hifi", "--output-dir", dir / "slow-batch", song, kYm3Demo});
+    EXPECT_EQ(batch.status, 5);
+    EXPECT_NE(batch.err.find("the hi-fi engine cannot play it"), std::string::npos) << batch.err;
+    EXPECT_TRUE(fs::exists(dir / "slow-batch" / "demo-ym3.wav"));
+    EXPECT_FALSE(fs::exists(dir / "slow-batch" / "slow.wav"));
     // The classic engine plays it (at its own clock-scaled steps).
     EXPECT_EQ(runCli({"export", song, dir / "slow.wav"}).status, 0);
 }
@@ -181,10 +224,14 @@ TEST_F(CliHifiTest, OptionsOfTheOtherEngineAreUsageErrors) {
         {"render", "--engine", "hifi", "--rate", "22050", "--samples", "1", "song.ym", "out"},
         {"render", "--engine", "hifi", "--classic", "--samples", "1", "song.ym", "out"},
         {"render", "--engine", "hifi", "--drum-width", "4", "--samples", "1", "song.ym", "out"},
-        {"export", "--rate", "44100", "song.ym", "out.wav"},
+        {"export", "--rate", "44100", "song.ym", "out.wav"},  // the classic engine needs --format for it
         {"export", "--engine", "hifi", "--waveform", "sinus", "song.ym", "out.wav"},
         {"export", "--engine", "hifi", "--volume-curve", "linear", "song.ym", "out.wav"},
+        {"export", "--engine", "hifi", "--classic", "song.ym", "out.wav"},
         {"export", "--engine", "hifi", "--float", "song.ym", "out.wav"},
+        {"export", "--engine", "hifi", "--rate", "22050", "song.ym", "out.wav"},
+        {"export", "--engine", "hifi", "--dc-block", "song.ym", "out.wav"},
+        {"export", "--engine", "hifi", "--format", "opus", "--rate", "44100", "song.ym", "out.opus"},
         {"export", "--engine", "loud", "song.ym", "out.wav"},
     };
     for (const std::vector<std::string>& args : cases) {

@@ -1,0 +1,155 @@
+// Running one export job: the classic WAV through the WAV export's steps, as
+// `export` writes it; an encoded one from the song's PCM (the classic
+// engine's 16-bit at 22050 Hz, or the hi-fi engine's floats at the output
+// rate) through the encoder, which writes beside the target and renames
+// when complete.
+#include "export_job.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "audio/wav_export.h"
+#include "exit_status.h"
+#include "io/output_file.h"
+#include "formats/read_song.h"
+#include "loader/load_song.h"
+#include "song_pcm.h"
+
+namespace {
+
+void report(std::atomic<int>* progress, int64_t done, int64_t total) {
+    if (progress != nullptr && total > 0)
+        progress->store(static_cast<int>(1000 * std::min(done, total) / total));
+}
+
+ExportResult failed(int status, const std::string& name, std::string failure) {
+    return {status, name, std::move(failure)};
+}
+
+std::string withReason(const char* what, int systemError, const std::string& detail) {
+    std::string text = what;
+    if (systemError != 0) return text + " (" + systemErrorText(systemError) + ")";
+    return detail.empty() ? text : text + " (" + detail + ")";
+}
+
+ExportResult wavFailure(const ExportJob& job, WavError error, int systemError) {
+    return failed(error == WavError::TooLong ? kExitTooLong : kExitOutput, job.output,
+                  withReason(wavErrorText(error), systemError, ""));
+}
+
+// The classic WAV through the formats path: the bytes `export` writes.
+ExportResult exportWavFromRecord(const ExportJob& job, std::atomic<int>* progress) {
+    SongRecord song;
+    const SongReadResult read = readSongFile(job.song.c_str(), song);
+    if (read.error != SongReadError::Ok)
+        return failed(readExitStatus(read.error), job.song, songReadFailure(read));
+    SongPlayer player;
+    const PlayerSettings settings = playerSettings(job.settings);
+    startSong(player, song, settings, 16);
+    startSong(player, song, settings, 8);
+    const int64_t count = songSampleCount(song);
+    WavStream stream;
+    const WavError error = writeWavHeader(job.output.c_str(), count, stream);
+    if (error != WavError::Ok) return wavFailure(job, error, stream.error);
+    std::vector<uint8_t> buffer(kExportChunkSamples);
+    bool written = true;
+    for (int64_t done = 0; written && done < count; done += kExportChunkSamples) {
+        const int n = static_cast<int>(std::min<int64_t>(kExportChunkSamples, count - done));
+        renderSamples(player, buffer.data(), n);
+        written = writeOutput(stream, buffer.data(), static_cast<size_t>(n));
+        report(progress, done + n, count);
+    }
+    if (!written) discardOutput(stream);
+    if (written && closeOutput(stream)) return {};
+    return wavFailure(job, WavError::WriteFailed, stream.error);
+}
+
+// The classic WAV through the classic loader (--classic).
+ExportResult exportWavClassic(const ExportJob& job, std::atomic<int>* progress) {
+    LoadedSong loaded;
+    initialise(*loaded.chip, 16);
+    applySettings(*loaded.chip, job.settings);
+    const LoadError result = loadSong(*loaded.chip, loaded.song, job.song.c_str());
+    if (result != LoadError::Ok)
+        return failed(loadExitStatus(result), job.song, describeLoadFailure(result, job.song.c_str()));
+    const int64_t count = wavSampleCount(loaded.song);
+    WavStream stream;
+    WavError error = writeWavHeader(job.output.c_str(), count, stream);
+    if (error != WavError::Ok) return wavFailure(job, error, stream.error);
+    std::vector<uint8_t> buffer(kExportChunkSamples);
+    WavRender render;
+    beginWavRender(render, stream, count, *loaded.chip, 16);
+    for (int64_t done = kExportChunkSamples; renderWavChunk(render, buffer.data(), *loaded.chip, loaded.song);
+         done += kExportChunkSamples)
+        report(progress, done, count);
+    error = finishWavRender(render, *loaded.chip);
+    if (error != WavError::Ok)
+        return failed(kExitOutput, job.output, withReason(wavErrorText(error), render.stream.error, ""));
+    return {};
+}
+
+// A 16-bit WAV file's sizes are 32-bit, as the classic one's.
+bool fitsWav16(const EncodeOptions& encoding, int64_t samples) {
+    return encoding.format != EncodedFormat::Wav16 ||
+           encodedSampleCount(samples, encoding.rate, encoding.inputRate) * 2 <= kMaxWavSamples;
+}
+
+// The song, its samples and their rate: the classic engine's 16-bit at
+// 22050 Hz, or the hi-fi engine's floats at the output rate.
+bool loadPcm(const ExportJob& job, SongPcm& pcm, ExportResult& result) {
+    const bool loaded =
+        job.hifi ? loadHifiSongPcm(job.song, job.encoding.rate, pcm, result.failure, result.status)
+                 : loadSongPcm(job.song, job.settings, job.classic, pcm, result.failure, result.status);
+    if (!loaded) result.name = job.song;
+    return loaded;
+}
+
+// One block of kStreamBufferSamples rendered, of which count go to the encoder.
+struct PcmBlock {
+    std::vector<int16_t> shorts = std::vector<int16_t>(kStreamBufferSamples);
+    std::vector<float> floats = std::vector<float>(kStreamBufferSamples);
+};
+
+EncodeError encodeBlock(SongPcm& pcm, PcmBlock& block, Encoder& encoder, size_t count) {
+    if (pcm.hifi) {
+        if (!renderSongPcmFloat(pcm, block.floats.data(), kStreamBufferSamples))
+            return EncodeError::WriteFailed;
+        return encodeFloatSamples(encoder, block.floats.data(), count);
+    }
+    renderSongPcm(pcm, block.shorts.data());
+    return encodeSamples(encoder, block.shorts.data(), count);
+}
+
+ExportResult exportEncoded(const ExportJob& job, std::atomic<int>* progress) {
+    SongPcm pcm;
+    ExportResult result;
+    if (!loadPcm(job, pcm, result)) return result;
+    EncodeOptions encoding = job.encoding;
+    encoding.inputRate = pcm.rate;
+    if (!fitsWav16(encoding, pcm.samples))
+        return failed(kExitTooLong, job.output, wavErrorText(WavError::TooLong));
+    Encoder encoder;
+    EncodeError error = openEncoder(encoder, job.output, pcm.samples, encoding, pcm.tags);
+    PcmBlock block;
+    for (int64_t done = 0; error == EncodeError::Ok && done < pcm.samples; done += kStreamBufferSamples) {
+        const int64_t count = std::min<int64_t>(kStreamBufferSamples, pcm.samples - done);
+        error = encodeBlock(pcm, block, encoder, static_cast<size_t>(count));
+        report(progress, done + count, pcm.samples);
+    }
+    if (error == EncodeError::Ok) error = finishEncoder(encoder);
+    if (error == EncodeError::Ok) return {};
+    return failed(kExitOutput, job.output,
+                  withReason(encodeErrorText(error), encoder.systemError, encoder.detail));
+}
+
+}  // namespace
+
+ExportResult runExportJob(const ExportJob& job, std::atomic<int>* progress) {
+    if (isSameFile(job.output, job.song))
+        return failed(kExitOutput, job.output, "is the song itself; choose another output");
+    ExportResult result = job.encoded   ? exportEncoded(job, progress)
+                          : job.classic ? exportWavClassic(job, progress)
+                                        : exportWavFromRecord(job, progress);
+    if (result.status == kExitOk) report(progress, 1, 1);
+    return result;
+}

@@ -1,0 +1,31 @@
+// One song exported to one file, with nothing printed and nothing shared:
+// the unit of work of a single export and of each batch worker. The format
+// is the classic 8-bit WAV (the Wave Sample's bytes) or an encoded one, from
+// the classic engine or the hi-fi one.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "commands.h"
+#include "encode/encoder.h"
+
+struct ExportJob {
+    std::string song;
+    std::string output;
+    SettingChoices settings;
+    bool classic = false;  // the classic loader and render loop (--classic)
+    bool encoded = false;  // false: the classic 8-bit WAV
+    bool hifi = false;     // the hi-fi engine at encoding.rate (always encoded)
+    EncodeOptions encoding;
+};
+
+struct ExportResult {
+    int status = 0;       // the exit status this song alone would give
+    std::string name;     // the file the failure is about: the song or the output
+    std::string failure;  // what went wrong (the reporter makes it printable)
+};
+
+// progress, if given, goes from 0 to 1000 (per mille of the song written).
+ExportResult runExportJob(const ExportJob& job, std::atomic<int>* progress);

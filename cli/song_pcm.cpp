@@ -1,0 +1,106 @@
+// The song source of the encoded exports. The song's title, author and
+// comment become its tags (as UTF-8, control characters as spaces); a song
+// without a title (YM2 and YM3 songs carry no texts) is titled with the
+// file's name without its extension, which is what a player would show for
+// an untagged file, kept when the file is renamed.
+#include "song_pcm.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "audio/wav_export.h"
+#include "emulator/frame_interpreter.h"
+#include "exit_status.h"
+#include "formats/read_song.h"
+#include "formats/song_text.h"
+#include "hifi_commands.h"
+#include "loader/load_song.h"
+
+namespace {
+
+std::string tagText(const std::string& raw) {
+    std::string text = songTextUtf8(raw);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\n') c = ' ';
+    return text;
+}
+
+bool loadClassic(const std::string& path, const SettingChoices& settings, SongPcm& pcm, std::string& failure,
+                 int& status) {
+    initialise(*pcm.loaded.chip, 16);
+    applySettings(*pcm.loaded.chip, settings);
+    const LoadError result = loadSong(*pcm.loaded.chip, pcm.loaded.song, path.c_str());
+    if (result != LoadError::Ok) {
+        failure = describeLoadFailure(result, path.c_str());
+        status = loadExitStatus(result);
+        return false;
+    }
+    pcm.samples = wavSampleCount(pcm.loaded.song);
+    return true;
+}
+
+// The record and its tags.
+bool readRecordOnly(const std::string& path, SongPcm& pcm, std::string& failure, int& status) {
+    const SongReadResult result = readSongFile(path.c_str(), pcm.song);
+    if (result.error != SongReadError::Ok) {
+        failure = songReadFailure(result);
+        status = readExitStatus(result.error);
+        return false;
+    }
+    pcm.tags = {tagText(pcm.song.title), tagText(pcm.song.author), tagText(pcm.song.comment)};
+    return true;
+}
+
+bool readRecord(const std::string& path, const SettingChoices& settings, SongPcm& pcm, std::string& failure,
+                int& status) {
+    if (!readRecordOnly(path, pcm, failure, status)) return false;
+    pcm.player = std::make_unique<SongPlayer>();
+    startSong(*pcm.player, pcm.song, playerSettings(settings), 16);
+    pcm.samples = songSampleCount(pcm.song);
+    return true;
+}
+
+void titleByFileName(const std::string& path, SongPcm& pcm) {
+    if (pcm.tags.title.empty()) pcm.tags.title = std::filesystem::path(path).stem().string();
+}
+
+}  // namespace
+
+std::string songReadFailure(const SongReadResult& result) {
+    return std::string(songReadErrorText(result.error)) + ": " + result.detail;
+}
+
+bool loadSongPcm(const std::string& path, const SettingChoices& settings, bool classic, SongPcm& pcm,
+                 std::string& failure, int& status) {
+    pcm.classic = classic;
+    const bool loaded = classic ? loadClassic(path, settings, pcm, failure, status)
+                                : readRecord(path, settings, pcm, failure, status);
+    if (loaded) titleByFileName(path, pcm);
+    return loaded;
+}
+
+bool loadHifiSongPcm(const std::string& path, int rate, SongPcm& pcm, std::string& failure, int& status) {
+    if (!readRecordOnly(path, pcm, failure, status)) return false;
+    pcm.hifi = std::make_unique<HifiSongPlayer>();
+    if (!startHifiSongOrSay(*pcm.hifi, pcm.song, static_cast<uint32_t>(rate), failure)) {
+        status = kExitHifiRefused;
+        return false;
+    }
+    pcm.rate = rate;
+    pcm.samples = static_cast<int64_t>(hifiSongSampleCount(pcm.song, static_cast<uint32_t>(rate)));
+    titleByFileName(path, pcm);
+    return true;
+}
+
+bool renderSongPcmFloat(SongPcm& pcm, float* out, int count) {
+    return renderHifiFloat(*pcm.hifi->engine, out, count) == count;
+}
+
+void renderSongPcm(SongPcm& pcm, int16_t* out) {
+    uint8_t bytes[kStreamBufferSamples * 2];
+    if (pcm.classic)
+        render(*pcm.loaded.chip, pcm.loaded.song, bytes, kStreamBufferSamples);
+    else
+        renderSamples(*pcm.player, bytes, kStreamBufferSamples);
+    std::memcpy(out, bytes, sizeof bytes);  // 16-bit little-endian, as the machine's own
+}

@@ -1,0 +1,65 @@
+# What a package holds beyond the programs (manual pages, completions, the
+# AppStream metainfo, the Debian copyright and changelog) and CPack's Debian
+# generator: `cpack -G DEB` in the build folder makes quibrel_VERSION_ARCH.deb
+# with its runtime dependencies computed from the binaries.
+include(GNUInstallDirs)
+
+set(QUIBREL_MAINTAINER "Quibrel developers <developers@quibrel.example>"
+  CACHE STRING "The Debian package's maintainer")
+
+# Manual pages, compressed as Debian installs them.
+set(quibrel_man_pages ${PROJECT_SOURCE_DIR}/docs/man/quibrel-cli.1)
+if(QUIBREL_DESKTOP)
+  list(APPEND quibrel_man_pages ${PROJECT_SOURCE_DIR}/docs/man/quibrel.1)
+endif()
+foreach(page ${quibrel_man_pages})
+  get_filename_component(name ${page} NAME)
+  set(packed ${PROJECT_BINARY_DIR}/docs/${name}.gz)
+  add_custom_command(OUTPUT ${packed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/docs
+    COMMAND gzip -9nc ${page} > ${packed}
+    DEPENDS ${page} VERBATIM)
+  list(APPEND quibrel_packed_docs ${packed})
+  install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+# The changelog, compressed, and the copyright, where Debian looks for them.
+set(packed_changelog ${PROJECT_BINARY_DIR}/docs/changelog.gz)
+add_custom_command(OUTPUT ${packed_changelog}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/docs
+  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog > ${packed_changelog}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
+add_custom_target(packed_docs ALL DEPENDS ${quibrel_packed_docs} ${packed_changelog})
+install(FILES ${packed_changelog} ${PROJECT_SOURCE_DIR}/packaging/copyright
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quibrel)
+
+install(FILES ${PROJECT_SOURCE_DIR}/docs/completion/quibrel-cli.bash
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quibrel-cli)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/completion/_quibrel-cli
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quibrel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Quibrel developers")
+set(CPACK_PACKAGE_CONTACT ${QUIBREL_MAINTAINER})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QUIBREL_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for YM2149 sound-chip music")
+# CPack puts the summary first; this is the extended description.
+set(CPACK_PACKAGE_DESCRIPTION "Quibrel plays YM songs: register dumps of the YM2149 sound chip, fifty
+frames a second, stored in LHA archives. It unpacks a song, emulates the
+chip bit-exactly and plays it through the sound card, or exports it.
+.
+quibrel is the desktop program. quibrel-cli exports songs to 8-bit or
+16-bit WAV, FLAC, Ogg Vorbis, Opus or MP3 at 22050, 44100 or 48000 Hz with
+the song's texts as tags, converts whole folders on every core, renders raw
+PCM, shows a song's details and packs songs.")
+include(CPack)

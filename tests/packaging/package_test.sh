@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder with CPack, unpacks it into a
+# scratch root with dpkg -x and checks what it holds: its control fields, the
+# installed tree (nothing missing, nothing extra), stripped programs that
+# run, valid desktop entry and AppStream metainfo, the versions of the
+# metainfo and changelog; then lintian, when installed, whose errors fail.
+# Usage: package_test.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$1
+version=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "package_test: $*" >&2; exit 1; }
+
+cpack -G DEB -B "$scratch/out" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
+deb=$(find "$scratch/out" -maxdepth 1 -name "quibrel_${version}_*.deb")
+[ -f "$deb" ] || fail "no quibrel_${version}_*.deb"
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+
+# Control fields, the dependencies computed from the binaries.
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = quibrel ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Section)" = sound ] || fail "Section: $(field Section)"
+[[ "$(field Maintainer)" =~ ^.+\ \<.+@.+\>$ ]] || fail "Maintainer: $(field Maintainer)"
+depends=$(field Depends)
+echo "Depends: $depends"
+for library in libc6 libstdc++6 libqt6widgets6 libsdl2-2.0-0 libsndfile1 libsoxr0; do
+  [[ "$depends" == *"$library "* || "$depends" == *"$library," || "$depends" == *"$library" ]] ||
+    fail "Depends lacks $library"
+done
+
+root="$scratch/root"
+dpkg -x "$deb" "$root"
+expected=(
+  usr/bin/quibrel
+  usr/bin/quibrel-cli
+  usr/share/applications/quibrel.desktop
+  usr/share/bash-completion/completions/quibrel-cli
+  usr/share/doc/quibrel/changelog.gz
+  usr/share/doc/quibrel/copyright
+  usr/share/icons/hicolor/128x128/apps/quibrel.png
+  usr/share/icons/hicolor/16x16/apps/quibrel.png
+  usr/share/icons/hicolor/22x22/apps/quibrel.png
+  usr/share/icons/hicolor/24x24/apps/quibrel.png
+  usr/share/icons/hicolor/256x256/apps/quibrel.png
+  usr/share/icons/hicolor/32x32/apps/quibrel.png
+  usr/share/icons/hicolor/48x48/apps/quibrel.png
+  usr/share/icons/hicolor/64x64/apps/quibrel.png
+  usr/share/icons/hicolor/scalable/apps/quibrel.svg
+  usr/share/man/man1/quibrel-cli.1.gz
+  usr/share/man/man1/quibrel.1.gz
+  usr/share/metainfo/org.quibrel.Quibrel.metainfo.xml
+  usr/share/quibrel/songs/demo-ym2.ym
+  usr/share/quibrel/songs/demo-ym3.ym
+  usr/share/zsh/vendor-completions/_quibrel-cli
+)
+actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+[ "$actual" = "$wanted" ] || { diff <(echo "$wanted") <(echo "$actual") >&2; fail "the tree differs (< wanted, > found)"; }
+
+for program in quibrel quibrel-cli; do
+  [ -x "$root/usr/bin/$program" ] || fail "$program is not executable"
+  file "$root/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  file "$root/usr/share/icons/hicolor/${size}x${size}/apps/quibrel.png" | grep -q "PNG image data, $size x $size" ||
+    fail "the ${size}x${size} icon is not a PNG of that size"
+done
+bad=$(cd "$root" && find . -type d ! -perm 0755; find . -type f ! -perm 0644 ! -path ./usr/bin/\*)
+[ -z "$bad" ] || fail "unusual permissions: $bad"
+
+# The packaged companion works from the package's own demo song.
+"$root/usr/bin/quibrel-cli" export "$root/usr/share/quibrel/songs/demo-ym3.ym" "$scratch/demo.wav"
+[ "$(head -c 4 "$scratch/demo.wav")" = RIFF ] || fail "the packaged quibrel-cli wrote no WAV file"
+zcat "$root/usr/share/man/man1/quibrel-cli.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "quibrel-cli.1.gz is no manual page"
+
+desktop-file-validate "$root/usr/share/applications/quibrel.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.quibrel.Quibrel.metainfo.xml" >/dev/null
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/org.quibrel.Quibrel.metainfo.xml" ||
+  fail "the metainfo's releases do not start with $version"
+zcat "$root/usr/share/doc/quibrel/changelog.gz" | head -1 | grep -q "^quibrel ($version) " ||
+  fail "the changelog's first entry is not $version"
+
+if command -v lintian >/dev/null; then
+  # Errors fail; warnings and the rest are shown.
+  lintian --fail-on error --info --tag-display-limit 0 "$deb" || fail "lintian reports errors"
+else
+  echo "package_test: lintian not installed; skipped"
+fi
+echo "package_test: ok"
