@@ -8,6 +8,7 @@
 
 #include "common/song_types.h"
 #include "emulator/chip_emulator.h"
+#include "formats/read_song.h"
 #include "formats/song_record.h"
 #include "io/output_file.h"
 #include "playback/song_player.h"
@@ -78,6 +79,8 @@ bool loadSongOrReport(const std::string& path, LoadedSong& loaded, int& exitStat
 // Reading a song through the formats path, with what is wrong on standard
 // error (the file named safely) and the exit status set.
 bool readSongOrReport(const std::string& path, SongRecord& song, int& exitStatus);
+// What a song that will not read says.
+std::string songReadFailure(const SongReadResult& result);
 // The player's settings for the choices.
 PlayerSettings playerSettings(const SettingChoices& settings);
 

@@ -31,6 +31,14 @@ inline int readExitStatus(SongReadError error) {
     return kExitReadBase + static_cast<int>(error);
 }
 
+// play: the sound device cannot be opened (or stops), no song can be
+// played, some songs could not be read (the others played), the player
+// failed (out of memory).
+inline constexpr int kExitNoSound = 30;
+inline constexpr int kExitNothingPlayed = 31;
+inline constexpr int kExitSongsSkipped = 32;
+inline constexpr int kExitPlayerFailed = 33;
+
 inline constexpr const char* kExitStatusHelp =
     "Exit status:\n"
     "  0   success\n"
@@ -59,5 +67,12 @@ inline constexpr const char* kExitStatusHelp =
     "  13  the song cannot be loaded: not a YM2/YM3 song\n"
     "  14  the song cannot be loaded: file not found\n"
     "  15  the song cannot be loaded: archive header corrupted\n"
-    "Interrupted by SIGINT or SIGTERM, it removes its unfinished output and ends\n"
-    "as the signal does (a shell shows 130 or 143).\n";
+    "play:\n"
+    "  30  no sound output: the sound device cannot be opened or stopped (SDL's\n"
+    "      reason is printed)\n"
+    "  31  no song can be played: none found, or none can be read\n"
+    "  32  some songs could not be read (they are listed; the others played)\n"
+    "  33  the player failed (out of memory)\n"
+    "Interrupted by SIGINT or SIGTERM (play: also SIGHUP, the terminal closing), it\n"
+    "removes its unfinished output, puts the terminal back, and ends as the signal\n"
+    "does (a shell shows 130, 143 or 129).\n";

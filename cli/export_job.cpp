@@ -11,8 +11,6 @@
 #include "audio/wav_export.h"
 #include "exit_status.h"
 #include "io/output_file.h"
-#include "formats/read_song.h"
-#include "loader/load_song.h"
 #include "song_pcm.h"
 
 namespace {
@@ -24,68 +22,6 @@ void report(std::atomic<int>* progress, int64_t done, int64_t total) {
 
 ExportResult failed(int status, const std::string& name, std::string failure) {
     return {status, name, std::move(failure)};
-}
-
-std::string withReason(const char* what, int systemError, const std::string& detail) {
-    std::string text = what;
-    if (systemError != 0) return text + " (" + systemErrorText(systemError) + ")";
-    return detail.empty() ? text : text + " (" + detail + ")";
-}
-
-ExportResult wavFailure(const ExportJob& job, WavError error, int systemError) {
-    return failed(error == WavError::TooLong ? kExitTooLong : kExitOutput, job.output,
-                  withReason(wavErrorText(error), systemError, ""));
-}
-
-// The classic WAV through the formats path: the bytes `export` writes.
-ExportResult exportWavFromRecord(const ExportJob& job, std::atomic<int>* progress) {
-    SongRecord song;
-    const SongReadResult read = readSongFile(job.song.c_str(), song);
-    if (read.error != SongReadError::Ok)
-        return failed(readExitStatus(read.error), job.song, songReadFailure(read));
-    SongPlayer player;
-    const PlayerSettings settings = playerSettings(job.settings);
-    startSong(player, song, settings, 16);
-    startSong(player, song, settings, 8);
-    const int64_t count = songSampleCount(song);
-    WavStream stream;
-    const WavError error = writeWavHeader(job.output.c_str(), count, stream);
-    if (error != WavError::Ok) return wavFailure(job, error, stream.error);
-    std::vector<uint8_t> buffer(kExportChunkSamples);
-    bool written = true;
-    for (int64_t done = 0; written && done < count; done += kExportChunkSamples) {
-        const int n = static_cast<int>(std::min<int64_t>(kExportChunkSamples, count - done));
-        renderSamples(player, buffer.data(), n);
-        written = writeOutput(stream, buffer.data(), static_cast<size_t>(n));
-        report(progress, done + n, count);
-    }
-    if (!written) discardOutput(stream);
-    if (written && closeOutput(stream)) return {};
-    return wavFailure(job, WavError::WriteFailed, stream.error);
-}
-
-// The classic WAV through the classic loader (--classic).
-ExportResult exportWavClassic(const ExportJob& job, std::atomic<int>* progress) {
-    LoadedSong loaded;
-    initialise(*loaded.chip, 16);
-    applySettings(*loaded.chip, job.settings);
-    const LoadError result = loadSong(*loaded.chip, loaded.song, job.song.c_str());
-    if (result != LoadError::Ok)
-        return failed(loadExitStatus(result), job.song, describeLoadFailure(result, job.song.c_str()));
-    const int64_t count = wavSampleCount(loaded.song);
-    WavStream stream;
-    WavError error = writeWavHeader(job.output.c_str(), count, stream);
-    if (error != WavError::Ok) return wavFailure(job, error, stream.error);
-    std::vector<uint8_t> buffer(kExportChunkSamples);
-    WavRender render;
-    beginWavRender(render, stream, count, *loaded.chip, 16);
-    for (int64_t done = kExportChunkSamples; renderWavChunk(render, buffer.data(), *loaded.chip, loaded.song);
-         done += kExportChunkSamples)
-        report(progress, done, count);
-    error = finishWavRender(render, *loaded.chip);
-    if (error != WavError::Ok)
-        return failed(kExitOutput, job.output, withReason(wavErrorText(error), render.stream.error, ""));
-    return {};
 }
 
 // A 16-bit WAV file's sizes are 32-bit, as the classic one's.
@@ -147,9 +83,12 @@ ExportResult exportEncoded(const ExportJob& job, std::atomic<int>* progress) {
 ExportResult runExportJob(const ExportJob& job, std::atomic<int>* progress) {
     if (isSameFile(job.output, job.song))
         return failed(kExitOutput, job.output, "is the song itself; choose another output");
+    const ExportProgress reportTo = [progress](int64_t done, int64_t total) {
+        report(progress, done, total);
+    };
     ExportResult result = job.encoded   ? exportEncoded(job, progress)
-                          : job.classic ? exportWavClassic(job, progress)
-                                        : exportWavFromRecord(job, progress);
+                          : job.classic ? exportClassicWav(job.song, job.settings, job.output, reportTo)
+                                        : exportRecordWav(job.song, job.settings, job.output, reportTo);
     if (result.status == kExitOk) report(progress, 1, 1);
     return result;
 }

@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "encode/encoder.h"
+#include "wav_song_export.h"
 
 struct ExportJob {
     std::string song;
@@ -19,12 +20,6 @@ struct ExportJob {
     bool encoded = false;  // false: the classic 8-bit WAV
     bool hifi = false;     // the hi-fi engine at encoding.rate (always encoded)
     EncodeOptions encoding;
-};
-
-struct ExportResult {
-    int status = 0;       // the exit status this song alone would give
-    std::string name;     // the file the failure is about: the song or the output
-    std::string failure;  // what went wrong (the reporter makes it printable)
 };
 
 // progress, if given, goes from 0 to 1000 (per mille of the song written).

@@ -12,8 +12,11 @@
 #include "export_choices.h"
 #include "io/output_file.h"
 #include "exit_status.h"
-#if QUIBREL_HIFI
+#ifdef QUIBREL_HIFI
 #include "hifi_commands.h"
+#endif
+#ifdef QUIBREL_PLAY
+#include "play/play_command.h"
 #endif
 
 namespace {
@@ -129,9 +132,13 @@ int main(int argc, char** argv) {
     CLI::App* renderCommand = addRenderCommand(app, renderOptions);
     CLI::App* infoCommand = addInfoCommand(app, infoOptions);
     addPackCommand(app, packOptions);
-#if QUIBREL_HIFI
+#ifdef QUIBREL_HIFI
     EngineChoices renderEngine;
     addRenderEngineOptions(*renderCommand, renderEngine, renderOptions);
+#endif
+#ifdef QUIBREL_PLAY
+    PlayOptions playOptions;
+    CLI::App* playCommand = addPlayCommand(app, playOptions, addSettingOptions);
 #endif
     for (CLI::App* command : app.get_subcommands({})) command->footer(kExitStatusHelp);
     try {
@@ -142,12 +149,15 @@ int main(int argc, char** argv) {
         return usageError(app, error);
     }
     if (exportCommand->parsed()) return runExportChoices(exportOptions, exportChoices);
-#if QUIBREL_HIFI
+#ifdef QUIBREL_HIFI
     if (renderCommand->parsed() && renderEngine.engine == Engine::Hifi)
         return runHifiRender(renderOptions, renderEngine);
 #endif
     if (renderCommand->parsed())
         return renderOptions.classic ? runRender(renderOptions) : runSongRender(renderOptions);
     if (infoCommand->parsed()) return infoOptions.classic ? runInfo(infoOptions) : runSongInfo(infoOptions);
+#ifdef QUIBREL_PLAY
+    if (playCommand->parsed()) return runPlay(playOptions);
+#endif
     return runPack(packOptions);
 }

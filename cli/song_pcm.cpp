@@ -66,10 +66,6 @@ void titleByFileName(const std::string& path, SongPcm& pcm) {
 
 }  // namespace
 
-std::string songReadFailure(const SongReadResult& result) {
-    return std::string(songReadErrorText(result.error)) + ": " + result.detail;
-}
-
 bool loadSongPcm(const std::string& path, const SettingChoices& settings, bool classic, SongPcm& pcm,
                  std::string& failure, int& status) {
     pcm.classic = classic;

@@ -39,6 +39,3 @@ void renderSongPcm(SongPcm& pcm, int16_t* out);
 bool loadHifiSongPcm(const std::string& path, int rate, SongPcm& pcm, std::string& failure, int& status);
 // Renders count float samples from the hi-fi engine; false if it gave fewer.
 bool renderSongPcmFloat(SongPcm& pcm, float* out, int count);
-
-// What a song that will not read says, and its exit status.
-std::string songReadFailure(const SongReadResult& result);

@@ -54,9 +54,12 @@ std::string outputFailure(const char* what, const OutputFile& output) {
 bool readSongOrReport(const std::string& path, SongRecord& song, int& exitStatus) {
     const SongReadResult result = readSongFile(path.c_str(), song);
     if (result.error == SongReadError::Ok) return true;
-    exitStatus = reportFailure(path, std::string(songReadErrorText(result.error)) + ": " + result.detail,
-                               readExitStatus(result.error));
+    exitStatus = reportFailure(path, songReadFailure(result), readExitStatus(result.error));
     return false;
+}
+
+std::string songReadFailure(const SongReadResult& result) {
+    return std::string(songReadErrorText(result.error)) + ": " + result.detail;
 }
 
 PlayerSettings playerSettings(const SettingChoices& settings) {

@@ -5,11 +5,11 @@ _quibrel_cli() {
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            export|render|info|pack) command=${words[i]}; break ;;
+            export|render|info|pack|play) command=${words[i]}; break ;;
         esac
     done
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W "export render info pack -h --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "export render info pack play -h --help" -- "$cur"))
         return
     fi
     case "$command:$prev" in
@@ -29,6 +29,11 @@ _quibrel_cli() {
         render:--rate) COMPREPLY=($(compgen -W "44100 48000" -- "$cur")); return ;;
         render:--samples) return ;;
         render:--seconds) return ;;
+        play:--waveform) COMPREPLY=($(compgen -W "square sinus triangular scie inverse-scie" -- "$cur")); return ;;
+        play:--volume-curve) COMPREPLY=($(compgen -W "logarithm logarithm2 linear" -- "$cur")); return ;;
+        play:--drum-width) COMPREPLY=($(compgen -W "8 4" -- "$cur")); return ;;
+        play:--repeat) return ;;
+        play:--gain) return ;;
     esac
     if [[ $cur == -* ]]; then
         case $command in
@@ -36,6 +41,7 @@ _quibrel_cli() {
             render) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --bits --classic --engine --rate --float --samples --seconds" -- "$cur")) ;;
             info) COMPREPLY=($(compgen -W "-h --help --classic --json" -- "$cur")) ;;
             pack) COMPREPLY=($(compgen -W "-h --help" -- "$cur")) ;;
+            play) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width -r --recursive --loop --shuffle --once --repeat --gain" -- "$cur")) ;;
         esac
         return
     fi

@@ -363,7 +363,9 @@ TEST_F(CliTest, RenderAndExportTheNewerFormats) {
 TEST_F(CliTest, WrongUsagePrintsTheUsage) {
     const std::vector<std::string> cases[] = {
         {},
-        {"play", "song.ym"},
+        {"dance", "song.ym"},
+        {"play"},
+        {"play", "--once", "--loop", "song.ym"},
         {"export", "song.ym"},
         {"export", "--waveform", "sawtooth", "song.ym", "out.wav"},
         {"export", "--drum-width", "6", "song.ym", "out.wav"},
@@ -386,6 +388,7 @@ TEST_F(CliTest, WrongUsagePrintsTheUsage) {
                                                  {"export", "--help"},
                                                  {"render", "--help"},
                                                  {"info", "--help"},
+                                                 {"play", "--help"},
                                                  {"pack", "--help"}}) {
         CliRun run = runCli(args);
         EXPECT_EQ(run.status, 0);

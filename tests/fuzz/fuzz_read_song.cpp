@@ -10,7 +10,7 @@
 
 #include "formats/read_song.h"
 #include "playback/song_player.h"
-#if QUIBREL_HIFI
+#ifdef QUIBREL_HIFI
 #include "hifi_playback/hifi_song_player.h"
 #endif
 
@@ -27,7 +27,7 @@ bool consistent(const SongRecord& song) {
            song.clockHz >= 1 && song.clockHz <= 5000000;
 }
 
-#if QUIBREL_HIFI
+#ifdef QUIBREL_HIFI
 // A tenth of a second, a seek to the last frame and a little more; a song
 // whose clock steps less than once a frame is refused, never played.
 void playOnHifi(const SongRecord& song) {
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     seekFrame(*player, song.frameCount - 1);
     startSong(*player, song, PlayerSettings{}, 8);
     renderSamples(*player, out.data(), 3 * 441);
-#if QUIBREL_HIFI
+#ifdef QUIBREL_HIFI
     playOnHifi(song);
 #endif
     return 0;

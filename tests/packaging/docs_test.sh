@@ -33,6 +33,8 @@ if [ -f "$completion" ]; then
     check "8 16" quibrel-cli render --bits ""
     check "--volume-curve" quibrel-cli render --vol
     check "logarithm logarithm2" quibrel-cli render --seconds 3 --volume-curve lo
+    check "play" quibrel-cli pl
+    check "--recursive --repeat" quibrel-cli play --re
   ' completion-test "$completion" "$source_dir/docs/completion/quibrel-cli.bash" ||
     fail "bash completion"
 else

@@ -1,0 +1,152 @@
+// The ring between engine and output. Positions are counted from the start
+// of the run, so that a cut, a mark and an event all name one sample.
+#include "heard_stream.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr size_t kRecentSamples = 4096;
+
+}  // namespace
+
+HeardStream::HeardStream(int capacity) : ring_(static_cast<size_t>(capacity)), recent_(kRecentSamples) {}
+
+// Gain scales the distance from the chip's silent level, so that silence
+// stays silent at any gain and a change never steps the output's offset.
+int16_t HeardStream::scaled(int16_t sample) const {
+    const int64_t above = (static_cast<int64_t>(sample) + 32768) * gain_ >> 16;
+    return static_cast<int16_t>(std::min<int64_t>(above - 32768, 32767));
+}
+
+void HeardStream::pull(int16_t* out, int count) {
+    std::lock_guard lock(mutex_);
+    int taken = 0;
+    if (!paused_) {
+        const int64_t available = written_ - consumed_;
+        taken = static_cast<int>(std::min<int64_t>(count, available));
+        const size_t size = ring_.size();
+        for (int i = 0; i < taken; ++i) {
+            out[i] = scaled(ring_[static_cast<size_t>(consumed_ + i) % size]);
+            recent_[recentNext_] = out[i];
+            recentNext_ = (recentNext_ + 1) % recent_.size();
+        }
+        consumed_ += taken;
+        if (taken > 0) last_ = out[taken - 1];
+        if (taken < count && !ended_) ++underruns_;
+    }
+    std::fill(out + taken, out + count, last_);
+}
+
+int64_t HeardStream::depth() const {
+    std::lock_guard lock(mutex_);
+    return written_ - consumed_;
+}
+
+void HeardStream::push(const int16_t* samples, int count, HeardMark mark) {
+    std::lock_guard lock(mutex_);
+    const size_t size = ring_.size();
+    for (int i = 0; i < count; ++i) ring_[static_cast<size_t>(written_ + i) % size] = samples[i];
+    mark.stream = written_;
+    marks_.push_back(std::move(mark));
+    written_ += count;
+    pruneMarks();
+}
+
+void HeardStream::addEvent(PlayerEvent event) {
+    std::lock_guard lock(mutex_);
+    event.stamp = written_;
+    events_.push_back(std::move(event));
+}
+
+int64_t HeardStream::cut(int margin) {
+    std::lock_guard lock(mutex_);
+    const int64_t at = std::min(consumed_ + (paused_ ? 0 : margin), written_);
+    written_ = at;
+    while (!marks_.empty() && marks_.back().stream >= at) marks_.pop_back();
+    return at;
+}
+
+void HeardStream::dropEvents(int64_t from, bool withThoseAt) {
+    std::lock_guard lock(mutex_);
+    while (!events_.empty() && (events_.back().stamp > from || (withThoseAt && events_.back().stamp == from)))
+        events_.pop_back();
+}
+
+void HeardStream::setEnded(bool ended) {
+    std::lock_guard lock(mutex_);
+    ended_ = ended;
+}
+
+int64_t HeardStream::consumed() const {
+    std::lock_guard lock(mutex_);
+    return consumed_;
+}
+
+void HeardStream::setPaused(bool paused) {
+    std::lock_guard lock(mutex_);
+    paused_ = paused;
+}
+
+void HeardStream::togglePaused() {
+    std::lock_guard lock(mutex_);
+    paused_ = !paused_;
+}
+
+bool HeardStream::paused() const {
+    std::lock_guard lock(mutex_);
+    return paused_;
+}
+
+void HeardStream::setGain(double decibels) {
+    std::lock_guard lock(mutex_);
+    gain_ = static_cast<int32_t>(std::lround(65536.0 * std::pow(10.0, decibels / 20.0)));
+}
+
+// Marks before the one in force at the output's position are no longer needed.
+void HeardStream::pruneMarks() {
+    while (marks_.size() >= 2 && marks_[1].stream <= consumed_) marks_.pop_front();
+}
+
+HeardPoint HeardStream::point() const {
+    std::lock_guard lock(mutex_);
+    HeardPoint point;
+    point.consumed = consumed_;
+    point.written = written_;
+    point.paused = paused_;
+    point.ended = ended_;
+    point.underruns = underruns_;
+    for (auto it = marks_.rbegin(); it != marks_.rend(); ++it) {
+        if (it->stream > consumed_) continue;
+        point.hasMark = true;
+        point.mark = *it;
+        break;
+    }
+    return point;
+}
+
+// An event is heard once the output has taken its sample; at the end of
+// the run, once the output has taken everything.
+std::vector<PlayerEvent> HeardStream::takeEvents() {
+    std::lock_guard lock(mutex_);
+    std::vector<PlayerEvent> heard;
+    while (!events_.empty()) {
+        const int64_t stamp = events_.front().stamp;
+        if (!(stamp < consumed_ || (ended_ && consumed_ == written_ && stamp <= consumed_))) break;
+        heard.push_back(std::move(events_.front()));
+        events_.pop_front();
+    }
+    return heard;
+}
+
+int HeardStream::recentSamples(int16_t* out, int count) const {
+    std::lock_guard lock(mutex_);
+    const int n = std::min<int>(count, static_cast<int>(recent_.size()));
+    for (int i = 0; i < n; ++i) {
+        const size_t at =
+            (recentNext_ + recent_.size() - static_cast<size_t>(n) + static_cast<size_t>(i)) % recent_.size();
+        out[i] = recent_[at];
+    }
+    return n;
+}

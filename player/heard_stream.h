@@ -1,0 +1,80 @@
+// The samples between the engine and the sound output: a ring of what is
+// rendered but not yet taken, marks saying which song and moment each piece
+// is, and the events waiting for their sample to be heard. The output's
+// thread takes samples; the engine writes and cuts; fronts read. One mutex,
+// held only for copies.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "player/player_types.h"
+
+struct HeardMark {
+    int64_t stream = 0;  // the piece's first sample
+    std::shared_ptr<const SongInfo> song;
+    int64_t elapsed = 0;  // song time at that sample
+    VoiceLevels levels;
+};
+
+// What the output has reached, with the mark in force there.
+struct HeardPoint {
+    int64_t consumed = 0;
+    int64_t written = 0;
+    bool paused = false;
+    bool ended = false;
+    bool hasMark = false;
+    HeardMark mark;
+    uint64_t underruns = 0;
+};
+
+class HeardStream {
+public:
+    explicit HeardStream(int capacity);
+
+    // The output's side: count samples, the held last sample while paused
+    // or when nothing is rendered.
+    void pull(int16_t* out, int count);
+
+    // The engine's side.
+    int64_t depth() const;
+    void push(const int16_t* samples, int count, HeardMark mark);
+    void addEvent(PlayerEvent event);  // stamped at the end of what is written
+    // Drops what is written past the output's position plus margin (no
+    // margin while paused) and the marks there; returns the cut.
+    int64_t cut(int margin);
+    // Drops the events after a sample, and with it those at it.
+    void dropEvents(int64_t from, bool withThoseAt);
+    void setEnded(bool ended);
+    int64_t consumed() const;
+
+    // The fronts' side.
+    void setPaused(bool paused);
+    void togglePaused();
+    bool paused() const;
+    void setGain(double decibels);
+    HeardPoint point() const;
+    std::vector<PlayerEvent> takeEvents();
+    int recentSamples(int16_t* out, int count) const;
+
+private:
+    void pruneMarks();
+    int16_t scaled(int16_t sample) const;
+
+    mutable std::mutex mutex_;
+    std::vector<int16_t> ring_;
+    int64_t written_ = 0;
+    int64_t consumed_ = 0;
+    bool paused_ = false;
+    bool ended_ = false;
+    int32_t gain_ = 65536;  // 16.16 fixed point
+    int16_t last_ = -32768;
+    uint64_t underruns_ = 0;
+    std::deque<HeardMark> marks_;
+    std::deque<PlayerEvent> events_;
+    std::vector<int16_t> recent_;  // the last samples taken, for an oscilloscope
+    size_t recentNext_ = 0;
+};

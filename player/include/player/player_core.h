@@ -1,0 +1,77 @@
+// The player core: a playlist played through a sample source, song after
+// song without a gap, with pause, seek, next and previous, emulation
+// settings changed live from the sample being heard, and gain. It knows
+// nothing of terminals or windows. Fronts call it from any thread: they
+// send commands and read what is heard (the song, position, voice levels,
+// recent samples, events). A sound output pulls the samples on its thread.
+// One engine thread (PlayerRunner's, or a test by hand) calls service(),
+// which carries out the commands and renders a little ahead.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "player/player_types.h"
+#include "player/playlist.h"
+#include "player/sound_output.h"
+
+class HeardStream;
+class PlayerEngine;
+struct EngineCommand;
+
+class PlayerCore final : public SampleFeed {
+public:
+    PlayerCore(Playlist playlist, const PlayerOptions& options);
+    ~PlayerCore() override;
+    PlayerCore(const PlayerCore&) = delete;
+    PlayerCore& operator=(const PlayerCore&) = delete;
+
+    // Commands, from any thread. Pause and gain act on the next sample the
+    // output takes; the others from just past it (options' splice margin).
+    void setPaused(bool paused);
+    void togglePause();
+    void seekBy(double seconds);
+    void seekTo(double seconds);
+    void next();
+    void previous();
+    void playEntry(int entry);
+    void changeSetting(PlayerSetting setting, int value);
+    void setGain(double decibels);  // clamped to kMinGainDb..kMaxGainDb
+
+    // What is heard, from any thread.
+    PlayerView view() const;
+    // The events whose sample has been heard, oldest first.
+    std::vector<PlayerEvent> takeEvents();
+    // The last count samples heard (for an oscilloscope); returns how many.
+    int recentSamples(int16_t* out, int count) const;
+    // The run has ended and the output has taken all of it.
+    bool finished() const;
+    int sampleRate() const;
+    const Playlist& playlist() const { return playlist_; }
+
+    // The output's side.
+    void pull(int16_t* out, int count) override;
+
+    // The engine's side, on one thread.
+    void service();
+    // Waits until a command comes, wake() is called, or most has passed.
+    void waitForWork(std::chrono::milliseconds most);
+    void wake();
+
+private:
+    void post(const EngineCommand& command);
+
+    Playlist playlist_;
+    std::unique_ptr<HeardStream> heard_;
+    std::unique_ptr<PlayerEngine> engine_;
+
+    mutable std::mutex commandMutex_;
+    std::condition_variable commandArrived_;
+    std::vector<EngineCommand> commands_;
+    bool woken_ = false;
+    PlayerSettings settings_;  // as last asked for
+    double gainDb_ = 0.0;
+};

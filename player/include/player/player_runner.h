@@ -1,0 +1,35 @@
+// Runs a player core: the engine on a thread of its own, woken by commands
+// and every few milliseconds to render ahead, and a sound output pulling
+// from the core. What a program (or a desktop front) starts and stops.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "player/player_core.h"
+#include "player/sound_output.h"
+
+class PlayerRunner {
+public:
+    PlayerRunner(PlayerCore& core, SoundOutput& output);
+    ~PlayerRunner();
+    PlayerRunner(const PlayerRunner&) = delete;
+    PlayerRunner& operator=(const PlayerRunner&) = delete;
+
+    // Renders the first samples, then starts the output and the engine
+    // thread; on failure (no sound device) error says why.
+    bool start(std::string& error);
+    // Stops the engine and the output. With drain, first lets the output
+    // play the samples it has already taken.
+    void stop(bool drain = false);
+
+private:
+    void run();
+
+    PlayerCore& core_;
+    SoundOutput& output_;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    bool started_ = false;
+};

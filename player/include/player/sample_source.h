@@ -1,0 +1,57 @@
+// Where the player's samples come from: one song at a time, rendered in
+// order in calls of the source's block size, with the means to rewind (a
+// saved state restored) so that a live change can start from the sample
+// being heard, and the voices' levels for meters. The classic engine (the
+// song player over our chip emulator) is one source; another engine only
+// has to implement this interface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "formats/song_record.h"
+#include "playback/song_player.h"
+
+// A source's whole playing state as plain bytes, opaque to the player.
+struct SourceState {
+    std::vector<std::byte> bytes;
+};
+
+// Each voice's level in the samples just rendered, 0 (silent) to 255.
+struct VoiceLevels {
+    uint8_t level[3] = {};
+};
+
+class SampleSource {
+public:
+    virtual ~SampleSource() = default;
+
+    // Samples a second, and the size of the render calls a song's sound is
+    // defined by (the player takes a saved state at each such boundary).
+    virtual int sampleRate() const = 0;
+    virtual int blockSamples() const = 0;
+
+    // Starts song (which outlives the source) from its beginning.
+    virtual void start(const SongRecord& song, const PlayerSettings& settings) = 0;
+    // Writes count mono signed 16-bit samples in one call (a song's sound
+    // may depend on where calls end), and, when levels is given, the
+    // voices' levels in each levelStep samples of them.
+    virtual void render(int16_t* out, int count, std::vector<VoiceLevels>* levels = nullptr,
+                        int levelStep = 0) = 0;
+    // Applies frame at once and continues from it.
+    virtual void seekFrame(uint32_t frame) = 0;
+    // Changes one setting from the next sample on.
+    virtual void applySetting(PlayerSetting setting, int value) = 0;
+
+    virtual void saveState(SourceState& state) const = 0;
+    virtual void restoreState(const SourceState& state) = 0;
+};
+
+using SourceFactory = std::function<std::unique_ptr<SampleSource>()>;
+
+// The classic engine: the song player at 22050 Hz, 16 bits, 8192-sample
+// calls, each song on a fresh chip as a freshly started render has it.
+std::unique_ptr<SampleSource> makeClassicSource();

@@ -1,0 +1,47 @@
+// Where the player's sound goes: a device that pulls mono signed 16-bit
+// samples from a feed on a thread of its own. SDL in programs; a capture
+// pulled by hand in tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SampleFeed {
+public:
+    virtual ~SampleFeed() = default;
+    // Writes count samples at out; called from the output's thread.
+    virtual void pull(int16_t* out, int count) = 0;
+};
+
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    // Starts taking samples at sampleRate from feed; on failure, error says why.
+    virtual bool start(int sampleRate, SampleFeed& feed, std::string& error) = 0;
+    // Stops; no pull runs once it returns.
+    virtual void stop() = 0;
+    // Samples the output takes at a time: sound beyond the player's reach.
+    virtual int bufferSamples() const = 0;
+    // Whether the output stopped by itself (a device unplugged), and why.
+    virtual bool lost(std::string& why) const = 0;
+};
+
+// A test sink: it pulls only when asked, on the caller's thread, and keeps
+// everything it pulled.
+class CaptureOutput final : public SoundOutput {
+public:
+    bool start(int sampleRate, SampleFeed& feed, std::string& error) override;
+    void stop() override { feed_ = nullptr; }
+    int bufferSamples() const override { return 0; }
+    bool lost(std::string&) const override { return false; }
+
+    // Pulls count samples and keeps them; nothing when not started.
+    void pullNow(int count);
+
+    int sampleRate = 0;
+    std::vector<int16_t> captured;
+
+private:
+    SampleFeed* feed_ = nullptr;
+};

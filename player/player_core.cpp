@@ -1,0 +1,153 @@
+// The core's facade: commands queued for the engine thread, pause and gain
+// straight to the heard stream, and the view assembled from the mark in
+// force at the output's position.
+#include "player/player_core.h"
+
+#include <algorithm>
+
+#include "heard_stream.h"
+#include "player_engine.h"
+
+namespace {
+
+// The ring holds the queue, the piece being added and a block's worth of
+// slack, so that pushing never overwrites what the output has not taken.
+int ringCapacity(const PlayerOptions& options) {
+    return options.queueSamples + options.pieceSamples + 16384;
+}
+
+}  // namespace
+
+PlayerCore::PlayerCore(Playlist playlist, const PlayerOptions& options)
+    : playlist_(std::move(playlist)),
+      heard_(std::make_unique<HeardStream>(ringCapacity(options))),
+      engine_(std::make_unique<PlayerEngine>(playlist_, options)),
+      settings_(options.settings) {
+    setGain(options.gainDb);
+}
+
+PlayerCore::~PlayerCore() = default;
+
+void PlayerCore::setPaused(bool paused) {
+    heard_->setPaused(paused);
+}
+
+void PlayerCore::togglePause() {
+    heard_->togglePaused();
+}
+
+void PlayerCore::post(const EngineCommand& command) {
+    {
+        std::lock_guard lock(commandMutex_);
+        commands_.push_back(command);
+    }
+    commandArrived_.notify_one();
+}
+
+void PlayerCore::seekBy(double seconds) {
+    post({.kind = EngineCommandKind::SeekBy, .seconds = seconds});
+}
+
+void PlayerCore::seekTo(double seconds) {
+    post({.kind = EngineCommandKind::SeekTo, .seconds = seconds});
+}
+
+void PlayerCore::next() {
+    post({.kind = EngineCommandKind::Next});
+}
+
+void PlayerCore::previous() {
+    post({.kind = EngineCommandKind::Previous});
+}
+
+void PlayerCore::playEntry(int entry) {
+    post({.kind = EngineCommandKind::PlayEntry, .entry = entry});
+}
+
+// The view shows the new value at once, so that a front stepping through
+// values (the next waveform) steps from it even before it is heard.
+void PlayerCore::changeSetting(PlayerSetting setting, int value) {
+    {
+        std::lock_guard lock(commandMutex_);
+        setSettingValue(settings_, setting, value);
+    }
+    post({.kind = EngineCommandKind::ChangeSetting, .setting = setting, .value = value});
+}
+
+void PlayerCore::setGain(double decibels) {
+    const double clamped = std::clamp(decibels, kMinGainDb, kMaxGainDb);
+    {
+        std::lock_guard lock(commandMutex_);
+        gainDb_ = clamped;
+    }
+    heard_->setGain(clamped);
+}
+
+PlayerView PlayerCore::view() const {
+    PlayerView view;
+    {
+        std::lock_guard lock(commandMutex_);
+        view.settings = settings_;
+        view.gainDb = gainDb_;
+    }
+    const HeardPoint point = heard_->point();
+    view.playlistSize = playlist_.size();
+    view.sampleRate = engine_->sampleRate();
+    view.underruns = point.underruns;
+    const bool drained = point.ended && point.consumed == point.written;
+    view.state = point.paused ? PlayState::Paused : drained ? PlayState::Ended : PlayState::Playing;
+    if (point.hasMark && !drained) {
+        view.hasSong = true;
+        view.song = *point.mark.song;
+        view.elapsedSamples = point.mark.elapsed + (point.consumed - point.mark.stream);
+        view.levels = point.mark.levels;
+    }
+    return view;
+}
+
+std::vector<PlayerEvent> PlayerCore::takeEvents() {
+    return heard_->takeEvents();
+}
+
+int PlayerCore::recentSamples(int16_t* out, int count) const {
+    return heard_->recentSamples(out, count);
+}
+
+bool PlayerCore::finished() const {
+    const HeardPoint point = heard_->point();
+    return point.ended && point.consumed == point.written;
+}
+
+int PlayerCore::sampleRate() const {
+    return engine_->sampleRate();
+}
+
+void PlayerCore::pull(int16_t* out, int count) {
+    heard_->pull(out, count);
+}
+
+void PlayerCore::service() {
+    std::vector<EngineCommand> commands;
+    {
+        std::lock_guard lock(commandMutex_);
+        commands.swap(commands_);
+    }
+    for (const EngineCommand& command : commands) engine_->handle(command, *heard_);
+    engine_->fill(*heard_);
+    heard_->setEnded(engine_->ended());
+    engine_->prune(heard_->consumed());
+}
+
+void PlayerCore::waitForWork(std::chrono::milliseconds most) {
+    std::unique_lock lock(commandMutex_);
+    commandArrived_.wait_for(lock, most, [this] { return !commands_.empty() || woken_; });
+    woken_ = false;
+}
+
+void PlayerCore::wake() {
+    {
+        std::lock_guard lock(commandMutex_);
+        woken_ = true;
+    }
+    commandArrived_.notify_one();
+}

@@ -1,0 +1,27 @@
+// Song time against frames, in whole samples and whole frames.
+#include "song_clock.h"
+
+int64_t samplesOfFrames(int64_t frames, uint32_t frameRate, int sampleRate) {
+    return (frames * sampleRate + frameRate - 1) / frameRate;
+}
+
+int64_t playLengthSamples(const SongRecord& song, int repeats, int sampleRate) {
+    const int64_t loopPart = song.frameCount - (song.loopFrame < song.frameCount ? song.loopFrame : 0);
+    return samplesOfFrames(song.frameCount + static_cast<int64_t>(repeats) * loopPart, song.frameRate,
+                           sampleRate);
+}
+
+int64_t runFrameAt(int64_t elapsed, uint32_t frameRate, int sampleRate) {
+    return elapsed * frameRate / sampleRate - 1;
+}
+
+int64_t runFrameStart(int64_t frame, uint32_t frameRate, int sampleRate) {
+    return samplesOfFrames(frame + 1, frameRate, sampleRate);
+}
+
+// Past the end the song goes on from its loop frame, as the player plays it.
+uint32_t fileFrameOf(const SongRecord& song, int64_t frame) {
+    if (frame < song.frameCount) return static_cast<uint32_t>(frame);
+    const uint32_t loop = song.loopFrame < song.frameCount ? song.loopFrame : 0;
+    return loop + static_cast<uint32_t>((frame - song.frameCount) % (song.frameCount - loop));
+}

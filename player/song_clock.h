@@ -1,0 +1,25 @@
+// Song time against frames: how long a song plays with its repeats, which
+// frame sounds at a moment, and which frame of the file a moment counted
+// over the repeats is. Frame f of a run sounds from sample ceil((f + 1) x
+// rate / frame rate) on: the first frame period is the cleared chip's.
+#pragma once
+
+#include <cstdint>
+
+#include "formats/song_record.h"
+
+// Samples of a number of frames, rounded up to the last boundary.
+int64_t samplesOfFrames(int64_t frames, uint32_t frameRate, int sampleRate);
+
+// What a song plays: its frames once, then its loop part `repeats` times.
+int64_t playLengthSamples(const SongRecord& song, int repeats, int sampleRate);
+
+// The frame (counted over the repeats) sounding at song time elapsed; -1
+// in the first frame period.
+int64_t runFrameAt(int64_t elapsed, uint32_t frameRate, int sampleRate);
+
+// The song time at which a frame (counted over the repeats) starts to sound.
+int64_t runFrameStart(int64_t frame, uint32_t frameRate, int sampleRate);
+
+// The file's frame that a frame counted over the repeats is.
+uint32_t fileFrameOf(const SongRecord& song, int64_t frame);

@@ -1,0 +1,418 @@
+// quibrel-cli play end to end, with SDL's disk driver writing what the
+// sound card would have played. In a real terminal (tmux): the sound equals
+// `quibrel-cli render` until the first key, a pause loses and repeats
+// nothing, a voice switched off is heard from one sample on with nothing
+// replayed, a seek lands on the exact frame, n starts the next song afresh;
+// the screen shows the song, texts from files made safe, and redraws on a
+// resize; q, Ctrl-C, SIGTERM and the terminal closing all leave the
+// terminal as it was. Off a terminal: one line per song, broken files
+// reported and passed over, exit statuses.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/player/player_harness.h"
+#include "tests/player/terminal_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCli = QUIBREL_CLI;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Raw 16-bit little-endian samples; SDL's own silence before our first
+// sample (the device starts paused for one buffer) left out.
+std::vector<int16_t> samplesOf(const fs::path& path, bool skipLeadingSilence) {
+    const std::string bytes = readFile(path);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                          (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+    size_t lead = 0;
+    while (skipLeadingSilence && lead < samples.size() && samples[lead] == 0) ++lead;
+    return {samples.begin() + static_cast<std::ptrdiff_t>(lead), samples.end()};
+}
+
+// How many samples from capture[at] on equal the reference from `from` on.
+size_t sameRun(const std::vector<int16_t>& capture, size_t at, const std::vector<int16_t>& reference,
+               size_t from) {
+    size_t n = 0;
+    while (at + n < capture.size() && from + n < reference.size() && capture[at + n] == reference[from + n])
+        ++n;
+    return n;
+}
+
+size_t sameRun(const std::vector<int16_t>& capture, size_t at, Reference& reference, size_t from) {
+    reference.renderTo(static_cast<int64_t>(from + capture.size() - at));
+    return sameRun(capture, at, reference.samples, from);
+}
+
+// A folder for one run: the scripts, the capture, the terminal's settings
+// before and after, the exit status.
+class PlayRun {
+public:
+    PlayRun() {
+        static int runs = 0;
+        dir_ = fs::temp_directory_path() /
+               ("quibrel-play-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    ~PlayRun() { fs::remove_all(dir_); }
+
+    std::string at(const std::string& name) const { return (dir_ / name).string(); }
+    std::string text(const std::string& name) const { return readFile(dir_ / name); }
+
+    // The environment and command line of one play.
+    std::string playCommand(const std::vector<std::string>& arguments,
+                            const std::string& driver = "disk") const {
+        std::string command = "env LC_ALL=C.UTF-8 SDL_AUDIODRIVER=" + driver +
+                              " SDL_DISKAUDIOFILE=" + shellQuoted(at("capture.raw")) + " " +
+                              shellQuoted(kCli) + " play";
+        for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
+        return command;
+    }
+
+    // The terminal's script: the terminal's settings before and after, the
+    // player (its process id noted), its exit status. The shell survives
+    // Ctrl-C and the terminal closing (as an interactive shell would) to
+    // note the status.
+    std::string terminalScript(const std::vector<std::string>& arguments) const {
+        std::ofstream(at("play.sh")) << "echo $$ > " << shellQuoted(at("pid")) << "\nexec "
+                                     << playCommand(arguments) << " 2> " << shellQuoted(at("stderr")) << "\n";
+        std::ofstream(at("run.sh")) << "trap 'echo hangup >> " << shellQuoted(at("hangup")) << "' HUP\n"
+                                    << "trap 'true' INT\n"
+                                    << "stty -g > " << shellQuoted(at("stty-before")) << "\n"
+                                    << "printf 'before-play\\n'\n"
+                                    << "sh " << shellQuoted(at("play.sh")) << "\n"
+                                    << "status=$?\nstty -g > " << shellQuoted(at("stty-after"))
+                                    << " 2>/dev/null\n"
+                                    << "echo \"status=$status\"\necho $status > " << shellQuoted(at("status"))
+                                    << "\nsleep 600\n";
+        return at("run.sh");
+    }
+
+    std::vector<int16_t> captured() const { return samplesOf(dir_ / "capture.raw", true); }
+
+private:
+    fs::path dir_;
+};
+
+// Seconds elapsed as the status line shows them ("Playing  1:07 / 2:30"), or -1.
+int shownSeconds(const std::string& screen) {
+    for (const char* state : {"Playing", "Paused"}) {
+        size_t at = screen.find(state);
+        if (at == std::string::npos) continue;
+        at = screen.find_first_not_of(' ', at + std::strlen(state));
+        int minutes = 0, seconds = 0;
+        if (at != std::string::npos && std::sscanf(screen.c_str() + at, "%d:%d / ", &minutes, &seconds) == 2)
+            return minutes * 60 + seconds;
+    }
+    return -1;
+}
+
+std::string lineOf(const std::string& screen, int row) {
+    std::istringstream lines(screen);
+    std::string line;
+    for (int i = 0; i <= row && std::getline(lines, line); ++i) {
+    }
+    return line;
+}
+
+// The terminal as the shell had it: same settings, main screen, cursor
+// shown, keypad back in normal mode, the player's screen gone.
+void expectTerminalAsItWas(const PlayRun& run, const TmuxTerminal& terminal, const std::string& status) {
+    ASSERT_TRUE(terminal.waitForText("status=" + status, 5.0)) << terminal.screen();
+    EXPECT_EQ(run.text("stty-before"), run.text("stty-after"));
+    EXPECT_EQ(terminal.format("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}"),
+              "0 1 0 0");
+    const std::string screen = terminal.screen();
+    // Only the shell's lines (and its note of a signal) are on the screen.
+    EXPECT_EQ(lineOf(screen, 0), "before-play");
+    EXPECT_NE(screen.find("\nstatus=" + status + "\n"), std::string::npos);
+    EXPECT_EQ(screen.find("quibrel-cli play"), std::string::npos);
+}
+
+void pause(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+class PlayInTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps test)";
+    }
+};
+
+// The keys of the run: pause, resume, voice B off, 5 s on, the next song;
+// the screen checked after each, then a resize.
+void pressTheKeys(const TmuxTerminal& terminal) {
+    ASSERT_TRUE(terminal.waitFor([](const std::string& s) { return shownSeconds(s) >= 1; }, 10.0))
+        << terminal.screen();
+    std::string screen = terminal.screen();
+    EXPECT_NE(screen.find("File     demo-ym3.ym"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Format   YM3, 50 Hz, 2 MHz"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" / 0:30"), std::string::npos) << screen;
+    EXPECT_NE(lineOf(screen, 0).find("1/2"), std::string::npos) << screen;
+    terminal.keys({"Space"});
+    ASSERT_TRUE(terminal.waitForText("Paused", 3.0));
+    pause(400);
+    terminal.keys({"Space"});
+    ASSERT_TRUE(terminal.waitForText("Playing", 3.0));
+    pause(500);
+    terminal.keys({"2"});
+    ASSERT_TRUE(terminal.waitForText("voices A-C", 3.0)) << terminal.screen();
+    pause(500);
+    const int before = shownSeconds(terminal.screen());
+    terminal.keys({"Right"});
+    ASSERT_TRUE(terminal.waitFor([&](const std::string& s) { return shownSeconds(s) >= before + 5; }, 3.0));
+    pause(600);
+    std::ofstream("play-screen.txt") << terminal.screen();  // the README's picture
+    terminal.keys({"n"});
+    ASSERT_TRUE(terminal.waitFor(
+        [](const std::string& s) { return lineOf(s, 0).find("2/2") != std::string::npos; }, 3.0));
+
+    // A text from the file with an escape sequence shows as text, in no colour.
+    screen = terminal.screen();
+    EXPECT_NE(screen.find("Author   J\xC3\xB6rg \\x1B[31mRed"), std::string::npos) << screen;
+    EXPECT_EQ(terminal.screen(true).find("\x1B[31m"), std::string::npos);
+    // A resize redraws for the new width: the place sits at the right edge.
+    terminal.resize(70, 24);
+    ASSERT_TRUE(terminal.waitFor([](const std::string& s) { return lineOf(s, 0).find("2/2") == 66; }, 3.0))
+        << terminal.screen();
+    pause(400);
+}
+
+// The capture walked through in order: each stretch must equal what the
+// keys asked for, from where the one before stopped agreeing.
+struct HeardWalk {
+    std::vector<int16_t> heard;
+    size_t at = 0;  // in the capture
+
+    // Matches a reference from sample `from`; moves on and returns how far.
+    size_t follow(const std::vector<int16_t>& reference, size_t from) {
+        const size_t n = sameRun(heard, at, reference, from);
+        at += n;
+        return n;
+    }
+    size_t follow(Reference& reference, size_t from) {
+        reference.renderTo(static_cast<int64_t>(from + heard.size() - at));
+        return follow(reference.samples, from);
+    }
+};
+
+// A song with voice B off from one sample on.
+void startWithoutB(Reference& song, size_t changeAt) {
+    song.renderTo(static_cast<int64_t>(changeAt));
+    applySetting(song.player, PlayerSetting::VoiceB, 0);
+}
+
+// The seek: samples may agree a little before the cut, so the cut is the
+// one from which the song sought 250 frames on from the frame there (with
+// B off from changeAt) is heard for at least 0.2 s.
+void expectSeekLanding(HeardWalk& walk, size_t changeAt, size_t mismatch) {
+    for (size_t cut = mismatch; cut + 200 > mismatch; --cut) {
+        Reference sought(kDemoYm3);
+        startWithoutB(sought, changeAt);
+        sought.renderTo(static_cast<int64_t>(cut));
+        seekFrame(sought.player, static_cast<uint32_t>(cut / 441 - 1 + 250));
+        const size_t back = mismatch - cut;
+        if (sameRun(walk.heard, walk.at - back, sought, cut) < back + 4410) continue;
+        walk.at -= back;
+        walk.follow(sought, cut);
+        return;
+    }
+    ADD_FAILURE() << "no cut near song sample " << mismatch << " lands 250 frames on";
+}
+
+// What was heard, step by step: the render of the first song until the
+// pause, the last sample held while paused, on with the next sample, voice
+// B off from one sample on with nothing replayed, the seek, then the next
+// song from its start with the voice still off, to the end of the capture.
+void expectHeardAsAsked(const PlayRun& run, const std::string& second) {
+    const std::string rendered = run.at("render.raw");
+    ASSERT_EQ(std::system((shellQuoted(kCli) + " render --bits 16 --seconds 30 " + shellQuoted(kDemoYm3) +
+                           " " + shellQuoted(rendered))
+                              .c_str()),
+              0);
+    const std::vector<int16_t> render = samplesOf(rendered, false);
+    HeardWalk walk{run.captured()};
+    const size_t paused = walk.follow(render, 0);
+    EXPECT_GE(paused, 22050u) << "the render until the pause";
+    while (walk.at < walk.heard.size() && walk.heard[walk.at] == walk.heard[paused - 1]) ++walk.at;
+    EXPECT_GE(walk.at - paused, 4410u) << "held while paused";
+    const size_t changeAt = paused + walk.follow(render, paused);
+    EXPECT_GE(changeAt - paused, 5000u);
+    Reference withoutB(kDemoYm3);
+    startWithoutB(withoutB, changeAt);
+    const size_t mismatch = changeAt + walk.follow(withoutB, changeAt);
+    EXPECT_GE(mismatch - changeAt, 5000u);
+    expectSeekLanding(walk, changeAt, mismatch);
+    // The next song's first frame period is silence, which the song before
+    // may have ended on: its start is looked for a little before.
+    PlayerSettings noB;
+    noB.voiceEnabled[1] = 0;
+    Reference next(second, noB);
+    size_t start = walk.at + 1;
+    while (start-- > walk.at - std::min<size_t>(walk.at, 441))
+        if (start + sameRun(walk.heard, start, next, 0) == walk.heard.size()) break;
+    EXPECT_GE(walk.heard.size() - start, 4410u) << "the next song from a cut near sample " << walk.at;
+    EXPECT_LE(walk.at - start, 441u) << "every sample heard is accounted for";
+}
+
+TEST_F(PlayInTerminal, KeysAreHeardAsTheyAsk) {
+    const std::string second = kFormats + "ym5-timer-drums-60hz.ym";
+    PlayRun run;
+    TmuxTerminal terminal(100, 30, run.terminalScript({kDemoYm3, second}));
+    pressTheKeys(terminal);
+    if (HasFatalFailure()) return;
+    terminal.keys({"q"});
+    expectTerminalAsItWas(run, terminal, "0");
+    expectHeardAsAsked(run, second);
+}
+
+struct Interruption {
+    const char* name;
+    const char* status;
+};
+
+class InterruptedPlay : public PlayInTerminal, public ::testing::WithParamInterface<Interruption> {};
+
+// Ctrl-C, SIGTERM and the terminal closing end the run as the signal does,
+// with the terminal put back.
+TEST_P(InterruptedPlay, LeavesTheTerminalAsItWas) {
+    const Interruption& c = GetParam();
+    PlayRun run;
+    TmuxTerminal terminal(80, 24, run.terminalScript({kDemoYm2}));
+    ASSERT_TRUE(terminal.waitForText("Playing", 10.0)) << terminal.screen();
+    const std::string name = c.name;
+    if (name == "ctrl-c") terminal.keys({"C-c"});
+    if (name == "sigterm") {
+        ASSERT_EQ(std::system(("kill -TERM " + run.text("pid")).c_str()), 0);
+    }
+    if (name == "hangup") {
+        terminal.closePane();
+        for (int i = 0; i < 250 && run.text("status").empty(); ++i) pause(20);
+        EXPECT_EQ(run.text("status"), std::string(c.status) + "\n");
+        return;
+    }
+    expectTerminalAsItWas(run, terminal, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedPlay,
+                         ::testing::Values(Interruption{"ctrl-c", "130"}, Interruption{"sigterm", "143"},
+                                           Interruption{"hangup", "129"}),
+                         [](const ::testing::TestParamInfo<Interruption>& info) {
+                             std::string name = info.param.name;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
+
+TEST_F(PlayInTerminal, EscapeQuitsToo) {
+    PlayRun run;
+    TmuxTerminal terminal(80, 24, run.terminalScript({kDemoYm2}));
+    ASSERT_TRUE(terminal.waitForText("Playing", 10.0));
+    terminal.keys({"Escape"});
+    expectTerminalAsItWas(run, terminal, "0");
+}
+
+// Off a terminal: a line per song start and end on standard output, the
+// broken files on standard error, no control sequence anywhere, the good
+// songs heard in order without a gap, and the status for skipped songs.
+TEST(PlayOffTerminal, PlaysTheGoodSongsAndReportsTheBrokenOnes) {
+    PlayRun run;
+    const std::string first = QUIBREL_TEST_DATA "/archives/tiny-ym3.lzh";
+    const std::string broken = QUIBREL_TEST_DATA "/archives/crc-mismatch.lzh";
+    const std::string missing = run.at("missing.ym");
+    const std::string last = kFormats + "ym5-timer-drums-60hz.ym";
+    const std::string command = run.playCommand({first, broken, missing, last}) + " > " +
+                                shellQuoted(run.at("out")) + " 2> " + shellQuoted(run.at("err")) +
+                                " < /dev/null; echo $?";
+    EXPECT_EQ(shellOutput(command), "32\n");
+    const std::string out = run.text("out");
+    EXPECT_EQ(out, "play 1/4 " + first + " (YM3, 0:00)\nend  1/4 " + first + " at 0:00\nplay 4/4 " + last +
+                       " (YM5, 0:03) \"Timer voice \xC3\xA0 60 Hz\" by J\xC3\xB6rg \\x1B[31mRed\nend  4/4 " +
+                       last + " at 0:03\n");
+    const std::string err = run.text("err");
+    EXPECT_NE(err.find("quibrel-cli: " + broken + ": The packed song cannot be unpacked"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("quibrel-cli: " + missing + ": The file cannot be read"), std::string::npos) << err;
+    EXPECT_EQ(out.find('\x1B'), std::string::npos);
+    EXPECT_LT(err.find(broken), err.find(missing)) << "reported in the order they come";
+
+    Reference one(first), two(last);
+    one.renderTo(songSampleCount(one.song));
+    two.renderTo(songSampleCount(two.song));
+    std::vector<int16_t> expected = one.samples;
+    expected.insert(expected.end(), two.samples.begin(), two.samples.end());
+    const std::vector<int16_t> heard = run.captured();
+    ASSERT_GE(heard.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin()));
+}
+
+// "-" reads the paths from standard input; folders give their songs.
+TEST(PlayOffTerminal, PathsFromStandardInputAndFolders) {
+    PlayRun run;
+    fs::create_directories(run.at("songs"));
+    fs::copy_file(QUIBREL_TEST_DATA "/archives/tiny-ym3.lzh", run.at("songs/b.lzh"));
+    fs::copy_file(kFormats + "ym5-plain.ym", run.at("songs/a.ym"));
+    std::ofstream(run.at("list")) << run.at("songs") << "\n" << QUIBREL_TEST_DATA "/archives/tiny-ym3.lzh\n";
+    const std::string out = shellOutput(run.playCommand({"-"}) + " < " + shellQuoted(run.at("list")) +
+                                        " 2>/dev/null; echo status=$?");
+    EXPECT_TRUE(out.ends_with("status=0\n")) << out;
+    EXPECT_NE(out.find("play 1/3 " + run.at("songs/a.ym")), std::string::npos) << out;
+    EXPECT_NE(out.find("play 2/3 " + run.at("songs/b.lzh")), std::string::npos) << out;
+    EXPECT_NE(out.find("play 3/3 " QUIBREL_TEST_DATA "/archives/tiny-ym3.lzh"), std::string::npos) << out;
+}
+
+struct StatusCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* driver;
+    int status;
+    const char* message;
+};
+
+class PlayStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(PlayStatus, SaysWhyOnStandardError) {
+    const StatusCase& c = GetParam();
+    PlayRun run;
+    fs::create_directories(run.at("empty"));
+    std::vector<std::string> arguments;
+    for (const std::string& a : c.arguments) arguments.push_back(a == "EMPTY" ? run.at("empty") : a);
+    const std::string out = shellOutput(run.playCommand(arguments, c.driver) + " 2> " +
+                                        shellQuoted(run.at("err")) + " < /dev/null; echo $?");
+    EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 2) + 1), std::to_string(c.status) + "\n");
+    EXPECT_NE(run.text("err").find(c.message), std::string::npos) << run.text("err");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, PlayStatus,
+    ::testing::Values(StatusCase{"noDevice",
+                                 {QUIBREL_TEST_DATA "/archives/tiny-ym3.lzh"},
+                                 "no-such-driver",
+                                 30,
+                                 "quibrel-cli: no sound output: Audio target 'no-such-driver' not available"},
+                      StatusCase{"nothingReadable",
+                                 {QUIBREL_TEST_DATA "/archives/empty.lzh"},
+                                 "disk",
+                                 31,
+                                 "quibrel-cli: none of the songs can be played"},
+                      StatusCase{"noSongs", {"EMPTY"}, "disk", 31, "no songs found"},
+                      StatusCase{"usage", {}, "disk", 2, "SONG is required"}),
+    [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
