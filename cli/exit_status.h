@@ -11,6 +11,9 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitOutput = 3;         // the output cannot be created or written
 inline constexpr int kExitTooLong = 4;        // the song is too long for a WAV file
 inline constexpr int kExitBatchFailures = 5;  // some songs of a batch export failed
+// The hi-fi engine cannot play the song: its chip clock and frame rate give
+// frames shorter than a chip step (or the resampler failed).
+inline constexpr int kExitHifiRefused = 6;
 
 // A song that fails to load exits with 10 + its load result:
 // 11 out of memory, 12 depacking error, 13 bad format, 14 not found, 15 corrupted.
@@ -46,6 +49,8 @@ inline constexpr const char* kExitStatusHelp =
     "  4   the song is too long for a WAV file\n"
     "  5   export --output-dir: some songs failed (each is reported, the others\n"
     "      are written)\n"
+    "  6   --engine hifi: the hi-fi engine cannot play the song (its chip clock is\n"
+    "      too slow for its frame rate: frames shorter than a chip step)\n"
     "  21  the song cannot be read: the file cannot be opened or read\n"
     "  22  the song cannot be read: file or member above 256 MiB\n"
     "  23  the song cannot be read: not a YM song or LHA archive\n"

@@ -7,10 +7,29 @@
 
 namespace {
 
+// The rules of each engine: the classic one converts its 22050 Hz only into
+// an encoded format; the hi-fi one writes 44100 or 48000 Hz, free of DC
+// already, and takes none of the classic engine's settings.
+void checkEngineChoices(CLI::App& command, const ExportChoices& choices) {
+    if (choices.engine == Engine::Classic) {
+        if (choices.format.empty() && choices.rate != 0)
+            throw CLI::ValidationError("--rate", "needs --format, or --engine hifi");
+        if (choices.format.empty() && choices.dcBlock)
+            throw CLI::ValidationError("--dc-block", "needs --format");
+        return;
+    }
+    refuseClassicSettings(command);
+    if (choices.rate != 0 && choices.rate != 44100 && choices.rate != 48000)
+        throw CLI::ValidationError("--rate", "the hi-fi engine writes 44100 or 48000 Hz");
+    if (choices.dcBlock)
+        throw CLI::ValidationError("--dc-block", "the hi-fi engine's output is free of DC already");
+}
+
 // The rules CLI11 cannot say by itself, checked once the command is parsed.
-void checkChoices(const ExportChoices& choices) {
+void checkChoices(CLI::App& command, const ExportChoices& choices) {
     if (choices.outputDir.empty() && choices.files.size() != 2)
         throw CLI::ValidationError("export", "takes SONG OUT.wav, or --output-dir DIR and songs or folders");
+    checkEngineChoices(command, choices);
     EncodedFormat format;
     if (choices.rate != 0 && parseEncodedFormat(choices.format, format) &&
         !formatTakesRate(format, choices.rate))
@@ -21,27 +40,25 @@ void checkChoices(const ExportChoices& choices) {
 }  // namespace
 
 void addExportChoices(CLI::App& command, ExportChoices& choices) {
-    CLI::Option* format =
-        command
-            .add_option(
-                "--format", choices.format,
-                "Write 16-bit WAV, FLAC, Ogg Vorbis, Ogg Opus or MP3 instead of the classic 8-bit WAV, "
-                "with the song's title, author and comment as tags (a YM2/YM3 song's title is its "
-                "file name)")
-            ->check(CLI::IsMember({"wav16", "flac", "ogg", "opus", "mp3"}))
-            ->option_text("wav16|flac|ogg|opus|mp3");
+    command
+        .add_option("--format", choices.format,
+                    "Write 16-bit WAV, FLAC, Ogg Vorbis, Ogg Opus or MP3 instead of the classic 8-bit WAV, "
+                    "with the song's title, author and comment as tags (a YM2/YM3 song's title is its "
+                    "file name); with --engine hifi the default is wav16")
+        ->check(CLI::IsMember({"wav16", "flac", "ogg", "opus", "mp3"}))
+        ->option_text("wav16|flac|ogg|opus|mp3");
     command
         .add_option("--rate", choices.rate,
-                    "Output rate in Hz, converted from the chip's 22050 Hz by libsoxr at high quality "
-                    "(default 22050; opus is always 48000)")
+                    "Output rate in Hz: with --format, the classic engine's 22050 Hz converted by libsoxr "
+                    "at high quality (default 22050); with --engine hifi, 44100 (the default) or 48000; "
+                    "opus is always 48000")
         ->check(CLI::IsMember({22050, 44100, 48000}))
-        ->option_text("22050|44100|48000")
-        ->needs(format);
-    command
-        .add_flag("--dc-block", choices.dcBlock,
-                  "Remove the chip's constant offset (its silence sits at the bottom of the range) at half "
-                  "level, so that other players do not click at the start and the end")
-        ->needs(format);
+        ->option_text("22050|44100|48000");
+    command.add_flag("--dc-block", choices.dcBlock,
+                     "With --format: remove the classic engine's constant offset (its silence sits at the "
+                     "bottom of the range) at half level, so that other players do not click at the start "
+                     "and the end");
+    addEngineOption(command, choices.engine);
     CLI::Option* folder =
         command
             .add_option("--output-dir", choices.outputDir,
@@ -57,13 +74,14 @@ void addExportChoices(CLI::App& command, ExportChoices& choices) {
         .add_option("FILES", choices.files,
                     "SONG OUT.wav: the YM song and the file to write; with --output-dir: songs and folders")
         ->required();
-    command.callback([&choices]() { checkChoices(choices); });
+    command.callback([&command, &choices]() { checkChoices(command, choices); });
 }
 
 int runExportChoices(ExportOptions& options, const ExportChoices& choices) {
     if (!choices.outputDir.empty()) return runBatchExport(options, choices);
     options.song = choices.files[0];
     options.output = choices.files[1];
-    if (choices.format.empty()) return options.classic ? runExport(options) : runSongExport(options);
+    if (choices.format.empty() && choices.engine == Engine::Classic)
+        return options.classic ? runExport(options) : runSongExport(options);
     return runEncodedExport(options, choices);
 }

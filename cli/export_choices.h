@@ -1,7 +1,7 @@
 // The export command beyond the classic Wave Sample: an encoded format, an
-// output rate, DC removal, and batch conversion of songs and folders into a
-// folder on every core. The classic export (one song, one file, none of
-// these options) runs exactly as before.
+// output rate, DC removal, the hi-fi engine, and batch conversion of songs
+// and folders into a folder on every core. The classic export (one song,
+// one file, none of these options) runs exactly as before.
 #pragma once
 
 #include <string>
@@ -10,12 +10,14 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "hifi_commands.h"
 
 struct ExportChoices {
     std::vector<std::string> files;  // SONG OUT.wav; with --output-dir, songs and folders
-    std::string format;              // empty: the classic 8-bit WAV
-    int rate = 0;                    // 0: the format's own default
+    std::string format;              // empty: the classic 8-bit WAV (with the hi-fi engine: wav16)
+    int rate = 0;                    // 0: the format's own default (the hi-fi engine's: 44100)
     bool dcBlock = false;
+    Engine engine = Engine::Classic;
     std::string outputDir;  // set: a batch
     int jobs = 0;           // 0: one per core the program may use
 };

@@ -1,6 +1,8 @@
 // Running one export job: the classic WAV through the WAV export's steps, as
-// `export` writes it; an encoded one from the song's 16-bit PCM through the
-// encoder, which writes beside the target and renames when complete.
+// `export` writes it; an encoded one from the song's PCM (the classic
+// engine's 16-bit at 22050 Hz, or the hi-fi engine's floats at the output
+// rate) through the encoder, which writes beside the target and renames
+// when complete.
 #include "export_job.h"
 
 #include <algorithm>
@@ -23,27 +25,51 @@ ExportResult failed(int status, const std::string& name, std::string failure) {
 }
 
 // A 16-bit WAV file's sizes are 32-bit, as the classic one's.
-bool fitsWav16(const ExportJob& job, int64_t samples) {
-    return job.encoding.format != EncodedFormat::Wav16 ||
-           encodedSampleCount(samples, job.encoding.rate) * 2 <= kMaxWavSamples;
+bool fitsWav16(const EncodeOptions& encoding, int64_t samples) {
+    return encoding.format != EncodedFormat::Wav16 ||
+           encodedSampleCount(samples, encoding.rate, encoding.inputRate) * 2 <= kMaxWavSamples;
+}
+
+// The song, its samples and their rate: the classic engine's 16-bit at
+// 22050 Hz, or the hi-fi engine's floats at the output rate.
+bool loadPcm(const ExportJob& job, SongPcm& pcm, ExportResult& result) {
+    const bool loaded =
+        job.hifi ? loadHifiSongPcm(job.song, job.encoding.rate, pcm, result.failure, result.status)
+                 : loadSongPcm(job.song, job.settings, job.classic, pcm, result.failure, result.status);
+    if (!loaded) result.name = job.song;
+    return loaded;
+}
+
+// One block of kStreamBufferSamples rendered, of which count go to the encoder.
+struct PcmBlock {
+    std::vector<int16_t> shorts = std::vector<int16_t>(kStreamBufferSamples);
+    std::vector<float> floats = std::vector<float>(kStreamBufferSamples);
+};
+
+EncodeError encodeBlock(SongPcm& pcm, PcmBlock& block, Encoder& encoder, size_t count) {
+    if (pcm.hifi) {
+        if (!renderSongPcmFloat(pcm, block.floats.data(), kStreamBufferSamples))
+            return EncodeError::WriteFailed;
+        return encodeFloatSamples(encoder, block.floats.data(), count);
+    }
+    renderSongPcm(pcm, block.shorts.data());
+    return encodeSamples(encoder, block.shorts.data(), count);
 }
 
 ExportResult exportEncoded(const ExportJob& job, std::atomic<int>* progress) {
     SongPcm pcm;
     ExportResult result;
-    if (!loadSongPcm(job.song, job.settings, job.classic, pcm, result.failure, result.status)) {
-        result.name = job.song;
-        return result;
-    }
-    if (!fitsWav16(job, pcm.samples))
+    if (!loadPcm(job, pcm, result)) return result;
+    EncodeOptions encoding = job.encoding;
+    encoding.inputRate = pcm.rate;
+    if (!fitsWav16(encoding, pcm.samples))
         return failed(kExitTooLong, job.output, wavErrorText(WavError::TooLong));
     Encoder encoder;
-    EncodeError error = openEncoder(encoder, job.output, pcm.samples, job.encoding, pcm.tags);
-    std::vector<int16_t> block(kStreamBufferSamples);
+    EncodeError error = openEncoder(encoder, job.output, pcm.samples, encoding, pcm.tags);
+    PcmBlock block;
     for (int64_t done = 0; error == EncodeError::Ok && done < pcm.samples; done += kStreamBufferSamples) {
-        renderSongPcm(pcm, block.data());
         const int64_t count = std::min<int64_t>(kStreamBufferSamples, pcm.samples - done);
-        error = encodeSamples(encoder, block.data(), static_cast<size_t>(count));
+        error = encodeBlock(pcm, block, encoder, static_cast<size_t>(count));
         report(progress, done + count, pcm.samples);
     }
     if (error == EncodeError::Ok) error = finishEncoder(encoder);

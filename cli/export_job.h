@@ -1,6 +1,7 @@
 // One song exported to one file, with nothing printed and nothing shared:
 // the unit of work of a single export and of each batch worker. The format
-// is the classic 8-bit WAV (the Wave Sample's bytes) or an encoded one.
+// is the classic 8-bit WAV (the Wave Sample's bytes) or an encoded one, from
+// the classic engine or the hi-fi one.
 #pragma once
 
 #include <atomic>
@@ -17,6 +18,7 @@ struct ExportJob {
     SettingChoices settings;
     bool classic = false;  // the classic loader and render loop (--classic)
     bool encoded = false;  // false: the classic 8-bit WAV
+    bool hifi = false;     // the hi-fi engine at encoding.rate (always encoded)
     EncodeOptions encoding;
 };
 

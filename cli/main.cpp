@@ -12,6 +12,9 @@
 #include "export_choices.h"
 #include "io/output_file.h"
 #include "exit_status.h"
+#ifdef QUIBREL_HIFI
+#include "hifi_commands.h"
+#endif
 #ifdef QUIBREL_PLAY
 #include "play/play_command.h"
 #endif
@@ -49,11 +52,13 @@ CLI::Option* addClassicFlag(CLI::App& command, bool& classic) {
 }
 
 CLI::App* addExportCommand(CLI::App& app, ExportOptions& options, ExportChoices& choices) {
-    CLI::App* command =
-        app.add_subcommand("export",
-                           "Write SONG as an 8-bit mono 22050 Hz WAV file, the bytes the desktop program's "
-                           "Wave Sample command writes; or, with --format, as 16-bit WAV, FLAC, Ogg Vorbis, "
-                           "Opus or MP3; with --output-dir, many songs at once");
+    CLI::App* command = app.add_subcommand(
+        "export",
+        "Write SONG as an 8-bit mono 22050 Hz WAV file, the bytes the desktop program's "
+        "Wave Sample command writes; or, with --format, as 16-bit WAV, FLAC, Ogg Vorbis, "
+        "Opus or MP3; with --engine hifi, through the hi-fi engine at 44.1 or 48 kHz (a "
+        "16-bit WAV file unless --format says otherwise); with --output-dir, many songs at "
+        "once");
     addSettingOptions(*command, options.settings);
     addClassicFlag(*command, options.classic);
     addExportChoices(*command, choices);
@@ -127,6 +132,10 @@ int main(int argc, char** argv) {
     CLI::App* renderCommand = addRenderCommand(app, renderOptions);
     CLI::App* infoCommand = addInfoCommand(app, infoOptions);
     addPackCommand(app, packOptions);
+#ifdef QUIBREL_HIFI
+    EngineChoices renderEngine;
+    addRenderEngineOptions(*renderCommand, renderEngine, renderOptions);
+#endif
 #ifdef QUIBREL_PLAY
     PlayOptions playOptions;
     CLI::App* playCommand = addPlayCommand(app, playOptions, addSettingOptions);
@@ -140,6 +149,10 @@ int main(int argc, char** argv) {
         return usageError(app, error);
     }
     if (exportCommand->parsed()) return runExportChoices(exportOptions, exportChoices);
+#ifdef QUIBREL_HIFI
+    if (renderCommand->parsed() && renderEngine.engine == Engine::Hifi)
+        return runHifiRender(renderOptions, renderEngine);
+#endif
     if (renderCommand->parsed())
         return renderOptions.classic ? runRender(renderOptions) : runSongRender(renderOptions);
     if (infoCommand->parsed()) return infoOptions.classic ? runInfo(infoOptions) : runSongInfo(infoOptions);

@@ -13,6 +13,7 @@
 #include "exit_status.h"
 #include "formats/read_song.h"
 #include "formats/song_text.h"
+#include "hifi_commands.h"
 #include "loader/load_song.h"
 
 namespace {
@@ -38,19 +39,29 @@ bool loadClassic(const std::string& path, const SettingChoices& settings, SongPc
     return true;
 }
 
-bool readRecord(const std::string& path, const SettingChoices& settings, SongPcm& pcm, std::string& failure,
-                int& status) {
+// The record and its tags.
+bool readRecordOnly(const std::string& path, SongPcm& pcm, std::string& failure, int& status) {
     const SongReadResult result = readSongFile(path.c_str(), pcm.song);
     if (result.error != SongReadError::Ok) {
         failure = songReadFailure(result);
         status = readExitStatus(result.error);
         return false;
     }
+    pcm.tags = {tagText(pcm.song.title), tagText(pcm.song.author), tagText(pcm.song.comment)};
+    return true;
+}
+
+bool readRecord(const std::string& path, const SettingChoices& settings, SongPcm& pcm, std::string& failure,
+                int& status) {
+    if (!readRecordOnly(path, pcm, failure, status)) return false;
     pcm.player = std::make_unique<SongPlayer>();
     startSong(*pcm.player, pcm.song, playerSettings(settings), 16);
     pcm.samples = songSampleCount(pcm.song);
-    pcm.tags = {tagText(pcm.song.title), tagText(pcm.song.author), tagText(pcm.song.comment)};
     return true;
+}
+
+void titleByFileName(const std::string& path, SongPcm& pcm) {
+    if (pcm.tags.title.empty()) pcm.tags.title = std::filesystem::path(path).stem().string();
 }
 
 }  // namespace
@@ -60,8 +71,25 @@ bool loadSongPcm(const std::string& path, const SettingChoices& settings, bool c
     pcm.classic = classic;
     const bool loaded = classic ? loadClassic(path, settings, pcm, failure, status)
                                 : readRecord(path, settings, pcm, failure, status);
-    if (loaded && pcm.tags.title.empty()) pcm.tags.title = std::filesystem::path(path).stem().string();
+    if (loaded) titleByFileName(path, pcm);
     return loaded;
+}
+
+bool loadHifiSongPcm(const std::string& path, int rate, SongPcm& pcm, std::string& failure, int& status) {
+    if (!readRecordOnly(path, pcm, failure, status)) return false;
+    pcm.hifi = std::make_unique<HifiSongPlayer>();
+    if (!startHifiSongOrSay(*pcm.hifi, pcm.song, static_cast<uint32_t>(rate), failure)) {
+        status = kExitHifiRefused;
+        return false;
+    }
+    pcm.rate = rate;
+    pcm.samples = static_cast<int64_t>(hifiSongSampleCount(pcm.song, static_cast<uint32_t>(rate)));
+    titleByFileName(path, pcm);
+    return true;
+}
+
+bool renderSongPcmFloat(SongPcm& pcm, float* out, int count) {
+    return renderHifiFloat(*pcm.hifi->engine, out, count) == count;
 }
 
 void renderSongPcm(SongPcm& pcm, int16_t* out) {

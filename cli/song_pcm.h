@@ -1,8 +1,9 @@
-// A song as 16-bit PCM for the encoded exports, on a player or emulator of
-// its own (nothing shared, so that batch workers can each hold one): read
-// through the formats path and played by the song player, or with
-// --classic loaded and rendered as the classic program does; rendered in
-// the calls playback makes, with the texts its tags carry.
+// A song as PCM for the encoded exports, on a player or emulator of its own
+// (nothing shared, so that batch workers can each hold one): read through
+// the formats path and played by the song player, or with --classic loaded
+// and rendered as the classic program does, 16-bit in the calls playback
+// makes; or played by the hi-fi song player as float samples at its output
+// rate; with the texts its tags carry.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +13,16 @@
 #include "commands.h"
 #include "encode/encoder.h"
 #include "formats/read_song.h"
+#include "hifi_playback/hifi_song_player.h"
 
 struct SongPcm {
     bool classic = false;
     LoadedSong loaded;  // --classic
     SongRecord song;    // the formats path; the player plays it in place
     std::unique_ptr<SongPlayer> player;
-    int64_t samples = 0;  // one pass through the song, as the WAV export writes
+    std::unique_ptr<HifiSongPlayer> hifi;  // --engine hifi
+    int rate = 22050;                      // the samples' rate
+    int64_t samples = 0;                   // one pass through the song, as the WAV export writes
     EncodeTags tags;
 };
 
@@ -28,3 +32,10 @@ bool loadSongPcm(const std::string& path, const SettingChoices& settings, bool c
                  std::string& failure, int& status);
 // Renders kStreamBufferSamples samples, what playback hands the sound device.
 void renderSongPcm(SongPcm& pcm, int16_t* out);
+
+// Reads path and starts the hi-fi engine on it at rate. False on a failure,
+// with its text and exit status (kExitHifiRefused if the engine cannot
+// play the song).
+bool loadHifiSongPcm(const std::string& path, int rate, SongPcm& pcm, std::string& failure, int& status);
+// Renders count float samples from the hi-fi engine; false if it gave fewer.
+bool renderSongPcmFloat(SongPcm& pcm, float* out, int count);

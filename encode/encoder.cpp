@@ -10,7 +10,6 @@
 #include <cmath>
 #include <vector>
 
-#include "common/rates.h"
 #include "dc_blocker.h"
 #include "rate_converter.h"
 #include "sndfile_output.h"
@@ -167,10 +166,10 @@ EncodeError openSndfile(Encoder& encoder, const EncodeOptions& options, const En
 
 }  // namespace
 
-int64_t encodedSampleCount(int64_t inputSamples, int rate) {
-    if (rate == kSampleRate) return inputSamples;
-    const __int128 scaled = static_cast<__int128>(inputSamples) * rate + kSampleRate / 2;
-    return static_cast<int64_t>(scaled / kSampleRate);
+int64_t encodedSampleCount(int64_t inputSamples, int rate, int inputRate) {
+    if (rate == inputRate) return inputSamples;
+    const __int128 scaled = static_cast<__int128>(inputSamples) * rate + inputRate / 2;
+    return static_cast<int64_t>(scaled / inputRate);
 }
 
 EncodeError openEncoder(Encoder& encoder, const std::string& path, int64_t inputSamples,
@@ -178,15 +177,17 @@ EncodeError openEncoder(Encoder& encoder, const std::string& path, int64_t input
     abandonEncoder(encoder);
     encoder.systemError = 0;
     encoder.detail.clear();
-    if (!formatTakesRate(options.format, options.rate) || inputSamples < 0) return EncodeError::BadOptions;
+    if (!formatTakesRate(options.format, options.rate) || inputSamples < 0 || options.inputRate <= 0)
+        return EncodeError::BadOptions;
     encoder.parts = std::make_unique<EncoderParts>();
     EncoderParts& parts = *encoder.parts;
     parts.options = options;
-    parts.expected = encodedSampleCount(inputSamples, options.rate);
-    parts.resample = options.rate != kSampleRate;
+    parts.expected = encodedSampleCount(inputSamples, options.rate, options.inputRate);
+    parts.resample = options.rate != options.inputRate;
     parts.shortOutput = options.format == EncodedFormat::Wav16 || options.format == EncodedFormat::Flac;
-    parts.dc = makeDcBlocker(kSampleRate);
-    if (parts.resample && !startRateConverter(parts.converter, kSampleRate, options.rate, encoder.detail)) {
+    parts.dc = makeDcBlocker(options.inputRate);
+    if (parts.resample &&
+        !startRateConverter(parts.converter, options.inputRate, options.rate, encoder.detail)) {
         encoder.parts.reset();
         return EncodeError::Unsupported;
     }

@@ -13,41 +13,13 @@ namespace {
 // plays its first 65535 bytes.
 constexpr int32_t kMaxDrumBytes = 65535;
 
-// What a frame asks of one slot.
-struct SlotRequest {
-    EffectKind kind = EffectKind::None;
-    int voice = -1;  // 0..2, or -1 for none
-    uint32_t predivisorCode = 0;
-    uint32_t count = 0;
-};
-
-// YM5: slot 0 is a timer voice (R1 bits 5-4, R6 bits 7-5, R14), slot 1 a
-// DigiDrum (R3 bits 5-4, R8 bits 7-5, R15). YM6: each slot names its effect
-// in bits 7-6 of R1 or R3.
-void readRequests(const uint8_t* r, bool ym6, SlotRequest (&requests)[2]) {
-    const uint8_t selectors[2] = {r[1], r[3]};
-    const uint8_t predivisors[2] = {r[6], r[8]};
-    const uint8_t counts[2] = {r[14], r[15]};
-    for (int s = 0; s < 2; ++s) {
-        SlotRequest& q = requests[s];
-        const int voice = (selectors[s] >> 4) & 3;
-        q.voice = voice - 1;
-        q.kind = ym6 ? static_cast<EffectKind>(selectors[s] >> 6)
-                     : (s == 0 ? EffectKind::TimerVoice : EffectKind::DigiDrum);
-        q.predivisorCode = predivisors[s] >> 5;
-        q.count = counts[s];
-        // Voice 0 names no voice; predivisor code 0 or count 0 stop the timer.
-        if (q.voice < 0 || q.predivisorCode == 0 || q.count == 0) q.kind = EffectKind::None;
-    }
-}
-
-uint64_t timerPeriod(const SlotRequest& q) {
-    return static_cast<uint64_t>(kTimerPredivisors[q.predivisorCode]) * q.count * kSampleRate;
+uint64_t timerPeriod(const EffectRequest& q) {
+    return static_cast<uint64_t>(timerCycles(q)) * kSampleRate;
 }
 
 // A slot that goes on with the same effect on the same voice keeps its
 // timer phase and tick count; anything else starts it afresh.
-void setSlot(EffectSlot& slot, const SlotRequest& q, const uint8_t* r, int32_t currentShape) {
+void setSlot(EffectSlot& slot, const EffectRequest& q, const uint8_t* r, int32_t currentShape) {
     if (q.kind == EffectKind::None) {
         slot = EffectSlot{};
         return;
@@ -79,15 +51,15 @@ void startOwnDrum(SongPlayer& player, const EffectSlot& slot) {
     player.position.ownDrum[slot.voice] = 1;
 }
 
-void applyEffectFrame(SongPlayer& player, const uint8_t* r, bool ym6) {
-    SlotRequest requests[2];
-    readRequests(r, ym6, requests);
+void applyEffectFrame(SongPlayer& player, const uint8_t* r) {
+    EffectRequest requests[kEffectSlotCount];
+    readEffectRequests(r, player.song->format, requests);
     // Effect data never reach the chip: the high bits of R1, R3, R6 and R8
     // are masked by the register rules, and the volume register of a drum
     // voice holds the drum's number, not a level.
     uint8_t masked[14];
     for (int i = 0; i < 14; ++i) masked[i] = r[i];
-    for (const SlotRequest& q : requests)
+    for (const EffectRequest& q : requests)
         if (q.kind == EffectKind::DigiDrum) masked[8 + q.voice] = 0;
     ChipEmulator& chip = *player.chip;
     const int32_t shapeBefore = chip.registers.envelopeShape;
@@ -119,7 +91,7 @@ void applySongFrame(SongPlayer& player, uint32_t index) {
             break;
         case SongFileFormat::Ym5:
         case SongFileFormat::Ym6:
-            applyEffectFrame(player, r, song.format == SongFileFormat::Ym6);
+            applyEffectFrame(player, r);
             break;
     }
     player.position.lastFrame = index;

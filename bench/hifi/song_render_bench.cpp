@@ -1,15 +1,21 @@
 // Measures the hi-fi engine rendering whole songs at 44.1 kHz, 16-bit, as a
-// multiple of real time (counter xRealTime), beside the classic engine on
-// the same song, and the chip model alone. Songs come from the shared fixtures when present, else a
-// generated song stands in.
+// multiple of real time (counter xRealTime; the goal is at least 500),
+// beside the classic engine on the same song, and the chip model alone:
+// from the classic song image, from the song record through the hi-fi song
+// player, and a YM6 song with every timer effect made from the same frames
+// through the player. Songs come from the shared fixtures when present,
+// else a generated song stands in.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/playback/every_effect_song.h"
 #include "emulator/chip_emulator.h"
+#include "formats/read_song.h"
 #include "hifi/hifi_engine.h"
+#include "hifi_playback/hifi_song_player.h"
 #include "loader/load_song.h"
 #include "loader/song_image.h"
 #include "emulator/frame_interpreter.h"
@@ -66,6 +72,16 @@ struct LoadedSong {
     }
 };
 
+// Renders `total` samples at 16 bits in blocks of 8192.
+void renderWhole(HifiEngine& engine, uint64_t total, std::vector<int16_t>& out) {
+    for (uint64_t done = 0; done < total;) {
+        const auto count = static_cast<int32_t>(std::min<uint64_t>(out.size(), total - done));
+        renderHifi(engine, out.data(), count);
+        benchmark::DoNotOptimize(out.data());
+        done += static_cast<uint64_t>(count);
+    }
+}
+
 void renderHifiSong(benchmark::State& state, const char* name) {
     LoadedSong song(name);
     const int32_t frames = frameCount(song.image);
@@ -79,16 +95,70 @@ void renderHifiSong(benchmark::State& state, const char* name) {
             state.SkipWithError("engine refused the configuration");
             return;
         }
-        for (uint64_t done = 0; done < total;) {
-            const auto count = static_cast<int32_t>(std::min<uint64_t>(out.size(), total - done));
-            renderHifi(*engine, out.data(), count);
-            benchmark::DoNotOptimize(out.data());
-            done += static_cast<uint64_t>(count);
-        }
+        renderWhole(*engine, total, out);
         seconds += static_cast<double>(total) / config.outputRate;
     }
     state.counters["xRealTime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
     state.SetLabel(song.generated ? "generated song" : name);
+}
+
+// The song as a record of the formats path: the shared file, or the
+// generated song's frames as a YM3 record.
+struct RecordedSong {
+    SongRecord record;
+    bool generated = false;
+
+    explicit RecordedSong(const std::string& name) {
+        const std::string path = std::string(QUIBREL_SHARED_FIXTURES) + "/songs/" + name;
+        if (readSongFile(path.c_str(), record).error == SongReadError::Ok) return;
+        generated = true;
+        const GeneratedSong song(3000);
+        record = SongRecord{};
+        record.frameCount = 3000;
+        for (size_t f = 0; f < 3000; ++f) {
+            record.frames.insert(record.frames.end(), song.frames.begin() + f * 14,
+                                 song.frames.begin() + f * 14 + 14);
+            record.frames.insert(record.frames.end(), {0, 0});
+        }
+    }
+};
+
+void renderRecord(benchmark::State& state, const SongRecord& record, const std::string& label) {
+    const uint32_t rate = 44100;
+    const uint64_t total = hifiSongSampleCount(record, rate);
+    std::vector<int16_t> out(8192);
+    double seconds = 0.0;
+    for (auto _ : state) {
+        HifiSongPlayer player;
+        if (startHifiSong(player, record, rate) != HifiResult::Ok) {
+            state.SkipWithError("the hi-fi engine refused the song");
+            return;
+        }
+        renderWhole(*player.engine, total, out);
+        seconds += static_cast<double>(total) / rate;
+    }
+    state.counters["xRealTime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+    state.SetLabel(label);
+}
+
+// The same song read by the formats path, through the hi-fi song player.
+void renderHifiRecord(benchmark::State& state, const char* name) {
+    const RecordedSong song(name);
+    renderRecord(state, song.record, song.generated ? "generated song" : name);
+}
+
+// Its frames as a YM6 song at 1,773,400 Hz (the clock of the machine the
+// shared songs come from) with every timer effect, through the player.
+void renderHifiEffects(benchmark::State& state, const char* name) {
+    const RecordedSong song(name);
+    const std::vector<uint8_t> member = everyEffectMember(song.record, 1773400);
+    SongRecord effects;
+    if (readSongBytes(member.data(), member.size(), effects).error != SongReadError::Ok) {
+        state.SkipWithError("the YM6 song did not read back");
+        return;
+    }
+    renderRecord(state, effects,
+                 std::string("YM6 with every effect from ") + (song.generated ? "generated song" : name));
 }
 
 // The chip and frame driver alone at the step rate, without resampling: the
@@ -141,6 +211,9 @@ BENCHMARK_CAPTURE(renderHifiSong, uranus, "uranus.ym")->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(renderHifiSong, papapa, "PA-PA-PA.ym")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(renderHifiSong, own_ym2, "own-ym2.ym")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(renderHifiSong, own_ym3, "own-ym3.ym")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(renderHifiRecord, bbt2, "bbt2.ym")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(renderHifiEffects, bbt2, "bbt2.ym")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(renderHifiEffects, uranus, "uranus.ym")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runHifiChip, bbt2, "bbt2.ym")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runHifiChip, uranus, "uranus.ym")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(renderClassicSong, bbt2, "bbt2.ym")->Unit(benchmark::kMillisecond);

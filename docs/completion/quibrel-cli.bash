@@ -18,12 +18,15 @@ _quibrel_cli() {
         export:--drum-width) COMPREPLY=($(compgen -W "8 4" -- "$cur")); return ;;
         export:--format) COMPREPLY=($(compgen -W "wav16 flac ogg opus mp3" -- "$cur")); return ;;
         export:--rate) COMPREPLY=($(compgen -W "22050 44100 48000" -- "$cur")); return ;;
+        export:--engine) COMPREPLY=($(compgen -W "classic hifi" -- "$cur")); return ;;
         export:--output-dir) _filedir -d; return ;;
         export:--jobs) return ;;
         render:--waveform) COMPREPLY=($(compgen -W "square sinus triangular scie inverse-scie" -- "$cur")); return ;;
         render:--volume-curve) COMPREPLY=($(compgen -W "logarithm logarithm2 linear" -- "$cur")); return ;;
         render:--drum-width) COMPREPLY=($(compgen -W "8 4" -- "$cur")); return ;;
         render:--bits) COMPREPLY=($(compgen -W "8 16" -- "$cur")); return ;;
+        render:--engine) COMPREPLY=($(compgen -W "classic hifi" -- "$cur")); return ;;
+        render:--rate) COMPREPLY=($(compgen -W "44100 48000" -- "$cur")); return ;;
         render:--samples) return ;;
         render:--seconds) return ;;
         play:--waveform) COMPREPLY=($(compgen -W "square sinus triangular scie inverse-scie" -- "$cur")); return ;;
@@ -34,8 +37,8 @@ _quibrel_cli() {
     esac
     if [[ $cur == -* ]]; then
         case $command in
-            export) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --classic --format --rate --dc-block --output-dir --jobs" -- "$cur")) ;;
-            render) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --bits --classic --samples --seconds" -- "$cur")) ;;
+            export) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --classic --format --rate --dc-block --engine --output-dir --jobs" -- "$cur")) ;;
+            render) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --bits --classic --engine --rate --float --samples --seconds" -- "$cur")) ;;
             info) COMPREPLY=($(compgen -W "-h --help --classic --json" -- "$cur")) ;;
             pack) COMPREPLY=($(compgen -W "-h --help" -- "$cur")) ;;
             play) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width -r --recursive --loop --shuffle --once --repeat --gain" -- "$cur")) ;;

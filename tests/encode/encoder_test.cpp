@@ -123,6 +123,36 @@ TEST(Encoder, FloatInputGivesTheSameSamplesAsSixteenBitInput) {
     EXPECT_EQ(decodeFile(folder.file("f.wav")).samples, floats);
 }
 
+// Samples already at the output rate (the hi-fi engine's) are written as
+// they come: no conversion, the same length, 16-bit files holding the
+// floats rounded; a lossy file keeps the tone at its frequency.
+TEST(Encoder, InputAtTheOutputRateIsNotConverted) {
+    for (const int rate : {44100, 48000}) {
+        ScratchFolder folder;
+        const std::vector<float> floats = asFloats(sineSamples(997.0, 12000.0, rate, rate / 2));
+        for (const EncodedFormat format : {EncodedFormat::Wav16, EncodedFormat::Flac, EncodedFormat::Ogg}) {
+            const std::string path = folder.file(std::string("in.") + encodedFormatExtension(format));
+            EncodeOptions options{format, rate, false};
+            options.inputRate = rate;
+            Encoder encoder;
+            ASSERT_EQ(openEncoder(encoder, path, static_cast<int64_t>(floats.size()), options, {}),
+                      EncodeError::Ok);
+            ASSERT_EQ(encodeFloatSamples(encoder, floats.data(), floats.size()), EncodeError::Ok);
+            ASSERT_EQ(finishEncoder(encoder), EncodeError::Ok);
+            const DecodedFile decoded = decodeFile(path);
+            EXPECT_EQ(decoded.rate, rate);
+            ASSERT_EQ(decoded.samples.size(), floats.size()) << encodedFormatName(format);
+            if (format == EncodedFormat::Ogg) {
+                EXPECT_NEAR(crossingFrequency(decoded.samples, rate, 1000, floats.size() - 1000), 997.0, 2.0);
+            } else {
+                EXPECT_EQ(decoded.samples, floats) << encodedFormatName(format) << " " << rate;
+            }
+        }
+    }
+    EXPECT_EQ(encodedSampleCount(1000, 48000, 48000), 1000);
+    EXPECT_EQ(encodedSampleCount(441, 22050, 44100), 221);  // 220.5 rounds up
+}
+
 // Silence at the chip's floor, a loud square, silence again.
 std::vector<int16_t> squareBetweenSilences() {
     std::vector<int16_t> samples(4410, -32768);

@@ -1,14 +1,18 @@
 // Fuzz target for the formats path: any bytes through container detection,
 // the LHA levels, lh5 or stored data, and every format's reader into a song
 // record; a record that reads is started on the player and rendered for a
-// few frames with every effect it asks for. Whatever the bytes, the result
-// is a kind of failure or a record whose fields hold what the player needs.
+// few frames with every effect it asks for, and on the hi-fi song player
+// too. Whatever the bytes, the result is a kind of failure or a record
+// whose fields hold what the players need.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "formats/read_song.h"
 #include "playback/song_player.h"
+#ifdef QUIBREL_HIFI
+#include "hifi_playback/hifi_song_player.h"
+#endif
 
 namespace {
 
@@ -22,6 +26,23 @@ bool consistent(const SongRecord& song) {
            song.loopFrame < song.frameCount && song.frameRate >= 1 && song.frameRate <= 22050 &&
            song.clockHz >= 1 && song.clockHz <= 5000000;
 }
+
+#ifdef QUIBREL_HIFI
+// A tenth of a second, a seek to the last frame and a little more; a song
+// whose clock steps less than once a frame is refused, never played.
+void playOnHifi(const SongRecord& song) {
+    HifiSongPlayer player;
+    const HifiResult result = startHifiSong(player, song, 44100);
+    if (result != HifiResult::Ok) {
+        if (result != HifiResult::BadConfig || player.engine != nullptr) __builtin_trap();
+        return;
+    }
+    std::vector<int16_t> out(4410);
+    if (renderHifi(*player.engine, out.data(), 4410) != 4410) __builtin_trap();
+    seekHifiSong(player, song.frameCount - 1);
+    if (renderHifi(*player.engine, out.data(), 2000) != 2000) __builtin_trap();
+}
+#endif
 
 }  // namespace
 
@@ -42,5 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     seekFrame(*player, song.frameCount - 1);
     startSong(*player, song, PlayerSettings{}, 8);
     renderSamples(*player, out.data(), 3 * 441);
+#ifdef QUIBREL_HIFI
+    playOnHifi(song);
+#endif
     return 0;
 }

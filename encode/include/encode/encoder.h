@@ -1,5 +1,5 @@
-// An encoded export in progress: mono PCM blocks at the chip's rate (16-bit
-// signed, or float in -1..1) go in; a 16-bit WAV, FLAC, Ogg Vorbis, Ogg
+// An encoded export in progress: mono PCM blocks at the chip's rate or the
+// hi-fi engine's (16-bit signed, or float in -1..1) go in; a 16-bit WAV, FLAC, Ogg Vorbis, Ogg
 // Opus or MP3 file at the asked rate comes out, with the song's texts as
 // tags. The file is written beside its target and takes its place only when
 // finished (io/): a failure or an interruption leaves no half file.
@@ -16,6 +16,9 @@ struct EncodeOptions {
     EncodedFormat format = EncodedFormat::Flac;
     int rate = 22050;      // one of kExportRates that the format takes
     bool dcBlock = false;  // remove the chip's constant offset (see below)
+    // The rate of the samples handed in: the classic chip's 22050 Hz, or
+    // the hi-fi engine's own output rate (then equal to rate: no conversion).
+    int inputRate = 22050;
 };
 
 // The song's texts, UTF-8; an empty text writes no tag.
@@ -46,12 +49,13 @@ struct Encoder {
     ~Encoder();  // an encoder never finished is abandoned
 };
 
-// The number of output samples that inputSamples at 22050 Hz become at
+// The number of output samples that inputSamples at inputRate become at
 // rate (rounded to the nearest).
-int64_t encodedSampleCount(int64_t inputSamples, int rate);
+int64_t encodedSampleCount(int64_t inputSamples, int rate, int inputRate = 22050);
 
-// Opens path for an export of inputSamples samples at 22050 Hz (the output
-// holds encodedSampleCount of them, whatever the resampler's delay).
+// Opens path for an export of inputSamples samples at options.inputRate
+// (the output holds encodedSampleCount of them, whatever the resampler's
+// delay).
 //
 // Without resampling or DC removal, 16-bit input reaches a 16-bit WAV or
 // FLAC file unchanged. With dcBlock, a high-pass at 5 Hz starting from the

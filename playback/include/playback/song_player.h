@@ -10,22 +10,12 @@
 #include <memory>
 
 #include "emulator/chip_emulator.h"
+#include "formats/effect_requests.h"
 #include "formats/song_record.h"
 
-// The timer of the machine these songs come from: 2,457,600 Hz, divided by
-// a predivisor (3-bit code: 0 = off, then 4, 10, 16, 50, 64, 100, 200) and
-// a count (0 = off). Tick times are kept in units of 1/22050 of a timer
-// cycle, so that every output sample moves them by exactly kTimerClock.
-inline constexpr uint32_t kTimerClock = 2457600;
-inline constexpr uint32_t kTimerPredivisors[8] = {0, 4, 10, 16, 50, 64, 100, 200};
-
-enum class EffectKind : int32_t {
-    None = -1,
-    TimerVoice = 0,
-    DigiDrum = 1,
-    SineTimerVoice = 2,
-    SyncBuzzer = 3
-};
+// Timer tick times are kept in units of 1/22050 of a timer cycle
+// (formats/effect_requests.h), so that every output sample moves them by
+// exactly kTimerClock.
 
 // One timer effect slot as it stands after the last frame.
 struct EffectSlot {

@@ -1,0 +1,45 @@
+// The hi-fi engine on the command line: `--engine classic|hifi` on export
+// and render, the usage rules that keep the two engines' options apart,
+// render through the hi-fi engine (with `--rate` and `--float`), and the
+// engine started on a song with its refusal in words. Export runs it
+// through the encoded exports (export_choices.h, export_job.h). The classic
+// engine stays the default; none of this changes what it writes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "commands.h"
+
+enum class Engine { Classic, Hifi };
+
+// The hi-fi engine's output rates and the one it takes by default.
+inline constexpr uint32_t kHifiRates[] = {44100, 48000};
+inline constexpr uint32_t kDefaultHifiRate = 44100;
+
+struct EngineChoices {
+    Engine engine = Engine::Classic;
+    uint32_t rate = kDefaultHifiRate;
+    bool asFloat = false;  // render: 32-bit float samples instead of 16-bit
+};
+
+// Adds --engine. Once parsed, refuseClassicSettings throws a usage error
+// for an option of the classic engine (--waveform, --volume-curve,
+// --drum-width, --classic) given with --engine hifi.
+CLI::Option* addEngineOption(CLI::App& command, Engine& engine);
+void refuseClassicSettings(CLI::App& command);
+
+// Adds --engine, --rate and --float to render, whose --bits is then
+// required with the classic engine only, with the usage rules.
+void addRenderEngineOptions(CLI::App& command, EngineChoices& choices, const RenderOptions& options);
+
+// render --engine hifi: raw mono samples at the chosen rate (16-bit signed
+// or 32-bit float, little-endian), looping through the song's end.
+int runHifiRender(const RenderOptions& options, const EngineChoices& choices);
+
+struct HifiSongPlayer;
+// Starts the hi-fi engine on a song; false with what is wrong in words
+// when it cannot play it (the exit status is then kExitHifiRefused).
+bool startHifiSongOrSay(HifiSongPlayer& player, const SongRecord& song, uint32_t rate, std::string& failure);

@@ -1,0 +1,59 @@
+// Starting and seeking the hi-fi song player: the engine built from the
+// record's clock, frame rate, loop frame and frames, with the effects hook.
+#include "hifi_playback/hifi_song_player.h"
+
+#include "song_effects.h"
+
+HifiSongPlayer::HifiSongPlayer() = default;
+HifiSongPlayer::HifiSongPlayer(HifiSongPlayer&&) noexcept = default;
+HifiSongPlayer& HifiSongPlayer::operator=(HifiSongPlayer&&) noexcept = default;
+HifiSongPlayer::~HifiSongPlayer() = default;
+
+HifiSong hifiSongFromRecord(const SongRecord& song) {
+    HifiSong view;
+    view.frames = song.frames.empty() ? nullptr : song.frames.data();
+    view.frameCount = static_cast<int32_t>(song.frames.size() / kRecordFrameSize);
+    if (static_cast<uint32_t>(view.frameCount) > song.frameCount)
+        view.frameCount = static_cast<int32_t>(song.frameCount);
+    view.stride = kRecordFrameSize;
+    // YM2 frames start the built-in DigiDrums and always use shape 10; every
+    // other format takes R11 to R13 as YM3 does, its effect bits masked off
+    // by the chip's register widths (R1, R3, R6, R8) or by the effects.
+    view.rules = song.format == SongFileFormat::Ym2 ? HifiFrameRules::Ym2 : HifiFrameRules::Ym3;
+    view.loopFrame = song.loopFrame < song.frameCount ? static_cast<int32_t>(song.loopFrame) : 0;
+    return view;
+}
+
+HifiConfig hifiConfigFor(const SongRecord& song, uint32_t outputRate) {
+    HifiConfig config;
+    config.clock = song.clockHz;
+    config.frameRate = HifiFrameRate{song.frameRate, 1};
+    config.outputRate = outputRate;
+    return config;
+}
+
+HifiResult startHifiSong(HifiSongPlayer& player, const SongRecord& song, uint32_t outputRate) {
+    std::unique_ptr<HifiEngine> engine;
+    const HifiResult result =
+        createHifiEngine(engine, hifiSongFromRecord(song), hifiConfigFor(song, outputRate));
+    if (result != HifiResult::Ok) return result;
+    auto effects = std::make_unique<HifiSongEffects>();
+    effects->song = &song;
+    effects->chip = &engine->chip;
+    engine->driver.hook = scheduleSongEffects;
+    engine->driver.hookContext = effects.get();
+    player.engine = std::move(engine);
+    player.effects = std::move(effects);
+    return HifiResult::Ok;
+}
+
+void seekHifiSong(HifiSongPlayer& player, uint32_t frame) {
+    HifiEngine& engine = *player.engine;
+    for (int v = 0; v < kHifiVoiceCount; ++v) hifiStopSample(engine.chip, v);
+    resetSongEffects(*player.effects);
+    seekHifi(engine, frame < player.effects->song->frameCount ? static_cast<int32_t>(frame) : 0);
+}
+
+uint64_t hifiSongSampleCount(const SongRecord& song, uint32_t outputRate) {
+    return hifiSamplesForFrames(hifiConfigFor(song, outputRate), song.frameCount);
+}
