@@ -5,6 +5,7 @@
 // resampler afresh on it and throws away the output up to the sample.
 #include "hifi_playback/hifi_song_state.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -21,6 +22,8 @@ constexpr uint64_t kWarmUpSamples = 512;
 constexpr uint64_t kShortestQuantum = 2048;
 // More checkpoints than any save will go back to; the oldest go first.
 constexpr size_t kMostCheckpoints = 256;
+// Chip steps run at a time when the chip is brought to a sample.
+constexpr uint64_t kRunBlock = 4096;
 
 struct StateRecord {
     uint32_t magic = kStateMagic;
@@ -66,12 +69,12 @@ uint64_t outputsToStep(const HifiEngine& engine, uint64_t step) {
     return static_cast<uint64_t>(span / c.clock);
 }
 
-// The last checkpoint at least the warm-up before the next sample, or the
-// run's first; those before it are no longer needed.
-const HifiCheckpoint& checkpointFor(HifiSongHistory& history) {
+// The last checkpoint at least `margin` steps before the next sample, or
+// the run's first; those before it are no longer needed.
+const HifiCheckpoint& checkpointFor(HifiSongHistory& history, uint64_t margin) {
     const HifiEngine& engine = *history.engine;
     const uint64_t next = stepOfOutput(engine, engine.outputSinceStart);
-    const uint64_t latest = next > history.marginSteps ? next - history.marginSteps : 0;
+    const uint64_t latest = next > margin ? next - margin : 0;
     while (history.checkpoints.size() > 1 && history.checkpoints[1].chip.stepTime <= latest)
         history.checkpoints.pop_front();
     return history.checkpoints.front();
@@ -137,7 +140,7 @@ void keepHifiSongStates(HifiSongPlayer& player) {
 void saveHifiSongState(const HifiSongPlayer& player, std::vector<std::byte>& bytes) {
     HifiSongHistory& history = *player.history;
     const HifiEngine& engine = *player.engine;
-    const HifiCheckpoint& checkpoint = checkpointFor(history);
+    const HifiCheckpoint& checkpoint = checkpointFor(history, history.marginSteps);
     StateRecord record;
     record.chip = checkpoint.chip;
     recordDriver(checkpoint.driver, record);
@@ -169,6 +172,20 @@ bool restoreHifiSongState(HifiSongPlayer& player, const std::vector<std::byte>& 
     engine.blockerInput = record.blockerInput;
     engine.blockerOutput = record.blockerOutput;
     return true;
+}
+
+void seekHifiSongAtSample(HifiSongPlayer& player, uint32_t frame) {
+    HifiEngine& engine = *player.engine;
+    const uint64_t target = stepOfOutput(engine, engine.outputSinceStart);
+    const HifiCheckpoint& checkpoint = checkpointFor(*player.history, 0);
+    applyCheckpoint(checkpoint, engine, *player.effects);
+    std::vector<float> steps(kRunBlock);
+    for (uint64_t left = target - engine.chip.stepTime; left > 0;) {
+        const auto run = static_cast<int32_t>(std::min<uint64_t>(left, kRunBlock));
+        hifiDriveSteps(engine.driver, engine.chip, steps.data(), run);
+        left -= static_cast<uint64_t>(run);
+    }
+    seekHifiSong(player, frame);
 }
 
 void setHifiVoiceHeard(HifiSongPlayer& player, int voice, bool heard) {
