@@ -1,5 +1,5 @@
-// The hi-fi engine on the command line: `--engine classic|hifi` on export
-// and render, the usage rules that keep the two engines' options apart,
+// The hi-fi engine on the command line: `--engine classic|hifi` on export,
+// render and play, the usage rules that keep the two engines' options apart,
 // render through the hi-fi engine (with `--rate` and `--float`), and the
 // engine started on a song with its refusal in words. Export runs it
 // through the encoded exports (export_choices.h, export_job.h). The classic
@@ -34,6 +34,9 @@ void refuseClassicSettings(CLI::App& command);
 // Adds --engine, --rate and --float to render, whose --bits is then
 // required with the classic engine only, with the usage rules.
 void addRenderEngineOptions(CLI::App& command, EngineChoices& choices, const RenderOptions& options);
+
+// Adds --engine and --rate to play, with the same usage rules.
+void addPlayEngineOptions(CLI::App& command, EngineChoices& choices);
 
 // render --engine hifi: raw mono samples at the chosen rate (16-bit signed
 // or 32-bit float, little-endian), looping through the song's end.

@@ -14,7 +14,8 @@ const std::map<std::string, Engine> kEngines = {{"classic", Engine::Classic}, {"
 const char* const kClassicSettings[] = {"--waveform", "--volume-curve", "--drum-width", "--classic"};
 
 bool given(CLI::App& command, const char* name) {
-    return command.get_option(name)->count() > 0;
+    const CLI::Option* option = command.get_option_no_throw(name);
+    return option != nullptr && option->count() > 0;
 }
 
 void checkRenderChoices(CLI::App& command, const EngineChoices& choices, const RenderOptions& options) {
@@ -49,6 +50,19 @@ void refuseClassicSettings(CLI::App& command) {
             throw CLI::ValidationError(name,
                                        "belongs to the classic engine; leave it out with --engine hifi");
     }
+}
+
+void addPlayEngineOptions(CLI::App& command, EngineChoices& choices) {
+    addEngineOption(command, choices.engine);
+    command.add_option("--rate", choices.rate, "With --engine hifi: the output rate in Hz (default 44100)")
+        ->check(CLI::IsMember({44100, 48000}))
+        ->option_text("44100|48000");
+    command.callback([&command, &choices] {
+        if (choices.engine == Engine::Hifi) return refuseClassicSettings(command);
+        if (given(command, "--rate"))
+            throw CLI::ValidationError("--rate",
+                                       "needs --engine hifi (the classic engine plays at 22050 Hz)");
+    });
 }
 
 void addRenderEngineOptions(CLI::App& command, EngineChoices& choices, const RenderOptions& options) {

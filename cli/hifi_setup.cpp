@@ -8,13 +8,6 @@
 bool startHifiSongOrSay(HifiSongPlayer& player, const SongRecord& song, uint32_t rate, std::string& failure) {
     const HifiResult result = startHifiSong(player, song, rate);
     if (result == HifiResult::Ok) return true;
-    failure = "the hi-fi engine cannot play it";
-    if (result == HifiResult::BadConfig) {
-        failure += ": its chip clock of " + std::to_string(song.clockHz) +
-                   " Hz steps less than once a frame at " + std::to_string(song.frameRate) +
-                   " frames a second";
-    } else if (result == HifiResult::ResamplerFailed) {
-        failure += ": the resampler refused the conversion";
-    }
+    failure = hifiRefusalText(result, song);
     return false;
 }

@@ -15,9 +15,9 @@ namespace {
 constexpr uint32_t kNeverTicks = std::numeric_limits<uint32_t>::max();
 
 // A fixed volume of 0 sits on a silent DAC step; any other volume, or the
-// envelope, can be heard.
+// envelope, can be heard, unless the listener turned the voice off.
 bool voiceAudible(const HifiChip& chip, int voice) {
-    return (chip.volume[voice] & 0x1F) != 0;
+    return (chip.volume[voice] & 0x1F) != 0 && (chip.heardVoices & (1u << voice)) != 0;
 }
 
 // Which generators' ticks can change the output while the volumes stay.
@@ -68,8 +68,9 @@ Voices voicesOf(const HifiChip& chip) {
     voices.noiseOff = (mixer >> 3) & 7u;
     voices.toneBits = 0;
     for (int v = 0; v < kHifiVoiceCount; ++v) {
-        voices.followsEnvelope[v] = (chip.volume[v] & 0x10) != 0;
-        voices.level[v] = voices.levels[hifiFixedVolumeStep(chip.volume[v])];
+        const bool heard = (chip.heardVoices & (1u << v)) != 0;
+        voices.followsEnvelope[v] = heard && (chip.volume[v] & 0x10) != 0;
+        voices.level[v] = heard ? voices.levels[hifiFixedVolumeStep(chip.volume[v])] : 0.0f;
         voices.toneBits |= static_cast<uint32_t>(chip.toneBit[v]) << v;
     }
     voices.setEnvelopeLevel(chip.envelopePosition);
@@ -144,4 +145,15 @@ void hifiRunChip(HifiChip& chip, float* out, int32_t steps) {
 // always; with both disabled the voice holds its level.
 float hifiChipOutput(const HifiChip& chip) {
     return voicesOf(chip).output(chip.noiseShift & 1u);
+}
+
+float hifiVoiceLevel(const HifiChip& chip, int voice) {
+    if (voice < 0 || voice >= kHifiVoiceCount || !voiceAudible(chip, voice)) return 0.0f;
+    const bool sounding = (chip.registers[7] & (9u << voice)) != (9u << voice) || chip.samples[voice].active;
+    if (!sounding) return 0.0f;
+    const uint8_t volume = chip.volume[voice];
+    const int step = (volume & 0x10) != 0
+                         ? hifiEnvelopeStep(chip.registers[13], static_cast<int>(chip.envelopePosition))
+                         : hifiFixedVolumeStep(volume);
+    return hifiLevelTable()[step];
 }

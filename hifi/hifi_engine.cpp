@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 namespace {
 
@@ -83,9 +84,49 @@ void blockDc(HifiEngine& engine, float* samples, int32_t count) {
     engine.blockerOutput = output;
 }
 
+uint64_t stepsSinceStart(const HifiEngine& engine) {
+    return engine.chip.stepTime - engine.resamplerStart;
+}
+
+// A block of chip steps, ending on the next multiple of the quantum if one
+// comes first.
 void refillSteps(HifiEngine& engine) {
-    hifiDriveSteps(engine.driver, engine.chip, engine.stepBlock.data(), kStepBlock);
+    uint32_t steps = kStepBlock;
+    const uint32_t quantum = engine.stepQuantum;
+    if (quantum != 0) steps = std::min<uint32_t>(steps, quantum - stepsSinceStart(engine) % quantum);
+    engine.stepBlock.resize(steps);
+    hifiDriveSteps(engine.driver, engine.chip, engine.stepBlock.data(), static_cast<int32_t>(steps));
     engine.stepBlockRead = 0;
+    if (quantum != 0 && stepsSinceStart(engine) % quantum == 0 && engine.quantumHook != nullptr)
+        engine.quantumHook(engine.quantumContext, engine);
+}
+
+// Resampled output, before the DC blocker.
+int32_t resampleInto(HifiEngine& engine, float* out, int32_t count) {
+    int32_t produced = 0;
+    while (produced < count) {
+        if (engine.stepBlockRead == engine.stepBlock.size()) refillSteps(engine);
+        size_t taken = 0;
+        size_t given = 0;
+        const soxr_error_t error =
+            soxr_process(engine.resampler, engine.stepBlock.data() + engine.stepBlockRead,
+                         engine.stepBlock.size() - engine.stepBlockRead, &taken, out + produced,
+                         static_cast<size_t>(count - produced), &given);
+        if (error != nullptr) break;
+        engine.stepBlockRead += taken;
+        produced += static_cast<int32_t>(given);
+    }
+    engine.outputSinceStart += static_cast<uint64_t>(produced);
+    return produced;
+}
+
+// Unread chip steps are dropped; the resampler starts from the chip's step.
+void restartAtChip(HifiEngine& engine) {
+    soxr_clear(engine.resampler);
+    engine.stepBlock.clear();
+    engine.stepBlockRead = 0;
+    engine.resamplerStart = engine.chip.stepTime;
+    engine.outputSinceStart = 0;
 }
 
 // Scaled by 32767, clipped, rounded to nearest with halves away from zero.
@@ -110,8 +151,8 @@ HifiResult createHifiEngine(std::unique_ptr<HifiEngine>& engine, const HifiSong&
     if (made->resampler == nullptr) return HifiResult::ResamplerFailed;
     initHifiChip(made->chip, config.clock);
     initFrameDriver(made->driver, song, config.frameRate, config.clock);
-    made->stepBlock.assign(kStepBlock, 0.0f);
-    made->stepBlockRead = kStepBlock;
+    made->stepBlock.reserve(kStepBlock);
+    made->stepBlockRead = 0;
     made->floatBlock.assign(kFloatBlock, 0.0f);
     made->blockerPole = std::exp(-2.0 * std::numbers::pi * kBlockerCorner / config.outputRate);
     engine = std::move(made);
@@ -119,21 +160,29 @@ HifiResult createHifiEngine(std::unique_ptr<HifiEngine>& engine, const HifiSong&
 }
 
 int32_t renderHifiFloat(HifiEngine& engine, float* out, int32_t count) {
-    int32_t produced = 0;
-    while (produced < count) {
-        if (engine.stepBlockRead == engine.stepBlock.size()) refillSteps(engine);
-        size_t taken = 0;
-        size_t given = 0;
-        const soxr_error_t error =
-            soxr_process(engine.resampler, engine.stepBlock.data() + engine.stepBlockRead,
-                         engine.stepBlock.size() - engine.stepBlockRead, &taken, out + produced,
-                         static_cast<size_t>(count - produced), &given);
-        if (error != nullptr) break;
-        engine.stepBlockRead += taken;
-        produced += static_cast<int32_t>(given);
-    }
+    const int32_t produced = resampleInto(engine, out, count);
     blockDc(engine, out, produced);
     return produced;
+}
+
+int32_t hifiDiscardOutput(HifiEngine& engine, int32_t count) {
+    int32_t discarded = 0;
+    while (discarded < count) {
+        const int32_t want = std::min(kFloatBlock, count - discarded);
+        const int32_t got = resampleInto(engine, engine.floatBlock.data(), want);
+        discarded += got;
+        if (got < want) break;
+    }
+    return discarded;
+}
+
+void hifiRestartResampler(HifiEngine& engine) {
+    restartAtChip(engine);
+}
+
+uint32_t hifiAlignedSteps(const HifiConfig& config) {
+    const uint64_t outputSpan = 8ull * config.outputRate;
+    return static_cast<uint32_t>(config.clock / std::gcd<uint64_t, uint64_t>(outputSpan, config.clock));
 }
 
 int32_t renderHifi(HifiEngine& engine, int16_t* out, int32_t count) {
@@ -150,8 +199,7 @@ int32_t renderHifi(HifiEngine& engine, int16_t* out, int32_t count) {
 
 void seekHifi(HifiEngine& engine, int32_t frame) {
     hifiSeekFrame(engine.driver, frame);
-    soxr_clear(engine.resampler);
-    engine.stepBlockRead = engine.stepBlock.size();
+    restartAtChip(engine);
     resetBlocker(engine);
 }
 

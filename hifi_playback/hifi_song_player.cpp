@@ -3,6 +3,7 @@
 #include "hifi_playback/hifi_song_player.h"
 
 #include "song_effects.h"
+#include "song_history.h"
 
 HifiSongPlayer::HifiSongPlayer() = default;
 HifiSongPlayer::HifiSongPlayer(HifiSongPlayer&&) noexcept = default;
@@ -47,11 +48,23 @@ HifiResult startHifiSong(HifiSongPlayer& player, const SongRecord& song, uint32_
     return HifiResult::Ok;
 }
 
+std::string hifiRefusalText(HifiResult result, const SongRecord& song) {
+    std::string text = "the hi-fi engine cannot play it";
+    if (result == HifiResult::BadConfig) {
+        text += ": its chip clock of " + std::to_string(song.clockHz) +
+                " Hz steps less than once a frame at " + std::to_string(song.frameRate) + " frames a second";
+    } else if (result == HifiResult::ResamplerFailed) {
+        text += ": the resampler refused the conversion";
+    }
+    return text;
+}
+
 void seekHifiSong(HifiSongPlayer& player, uint32_t frame) {
     HifiEngine& engine = *player.engine;
     for (int v = 0; v < kHifiVoiceCount; ++v) hifiStopSample(engine.chip, v);
     resetSongEffects(*player.effects);
     seekHifi(engine, frame < player.effects->song->frameCount ? static_cast<int32_t>(frame) : 0);
+    if (player.history) restartHistory(*player.history);
 }
 
 uint64_t hifiSongSampleCount(const SongRecord& song, uint32_t outputRate) {

@@ -17,10 +17,12 @@ class ClassicSource final : public SampleSource {
 public:
     int sampleRate() const override { return kSampleRate; }
     int blockSamples() const override { return kStreamBufferSamples; }
+    int leadFramePeriods() const override { return 1; }
 
-    void start(const SongRecord& song, const PlayerSettings& settings) override {
+    bool start(const SongRecord& song, const PlayerSettings& settings, std::string&) override {
         player_.chip = std::make_unique<ChipEmulator>();
         startSong(player_, song, settings, 16);
+        return true;
     }
 
     void render(int16_t* out, int count, std::vector<VoiceLevels>* levels, int levelStep) override;

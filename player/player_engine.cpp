@@ -49,6 +49,7 @@ PlayerEngine::PlayerEngine(const Playlist& playlist, const PlayerOptions& option
     const std::unique_ptr<SampleSource> probe = options_.source();
     sampleRate_ = probe->sampleRate();
     blockSamples_ = probe->blockSamples();
+    leadFrames_ = probe->leadFramePeriods();
     block_.resize(static_cast<size_t>(blockSamples_));
     scratch_.resize(static_cast<size_t>(blockSamples_));
 }
@@ -64,7 +65,15 @@ bool PlayerEngine::startSongAt(int64_t place, HeardStream& heard) {
     }
     session->info = songInfo(session->record, entry, place, playlist_, options_.repeats, sampleRate_);
     session->source = options_.source();
-    session->source->start(session->record, settings_);
+    std::string problem;
+    if (!session->source->start(session->record, settings_, problem)) {
+        // Read, but not for this engine: reported and skipped as a file that cannot be read.
+        PlayerEvent event =
+            failureEvent(playlist_, place, SongReadResult{SongReadError::UnsupportedFormat, ""});
+        event.problem = problem;
+        heard.addEvent(std::move(event));
+        return false;
+    }
     session_ = std::move(session);
     elapsed_ = 0;
     place_ = place;
@@ -227,11 +236,11 @@ void PlayerEngine::handle(const EngineCommand& command, HeardStream& heard) {
 // target past the song's length ends it.
 void PlayerEngine::seek(double targetSeconds) {
     const SongInfo& info = *session_->info;
-    const int64_t heardFrame = runFrameAt(elapsed_, info.frameRate, sampleRate_);
+    const int64_t heardFrame = runFrameAt(elapsed_, info.frameRate, sampleRate_, leadFrames_);
     const double currentSeconds = static_cast<double>(elapsed_) / sampleRate_;
     const int64_t step = std::llround((targetSeconds - currentSeconds) * info.frameRate);
     const int64_t frame = std::max<int64_t>(heardFrame + step, 0);
-    const int64_t start = runFrameStart(frame, info.frameRate, sampleRate_);
+    const int64_t start = runFrameStart(frame, info.frameRate, sampleRate_, leadFrames_);
     if (start >= info.lengthSamples) {
         elapsed_ = info.lengthSamples;
         rendered_ = pushed_ = 0;

@@ -74,6 +74,7 @@ private:
     PlayerSettings settings_;
     int sampleRate_ = 0;
     int blockSamples_ = 0;
+    int leadFrames_ = 1;  // frame periods before a song's frame 0
 
     // Where the engine stands: the song, how far into it, the place in the
     // run, the stream written so far (elapsed and written count what has

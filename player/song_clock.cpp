@@ -11,12 +11,12 @@ int64_t playLengthSamples(const SongRecord& song, int repeats, int sampleRate) {
                            sampleRate);
 }
 
-int64_t runFrameAt(int64_t elapsed, uint32_t frameRate, int sampleRate) {
-    return elapsed * frameRate / sampleRate - 1;
+int64_t runFrameAt(int64_t elapsed, uint32_t frameRate, int sampleRate, int lead) {
+    return elapsed * frameRate / sampleRate - lead;
 }
 
-int64_t runFrameStart(int64_t frame, uint32_t frameRate, int sampleRate) {
-    return samplesOfFrames(frame + 1, frameRate, sampleRate);
+int64_t runFrameStart(int64_t frame, uint32_t frameRate, int sampleRate, int lead) {
+    return samplesOfFrames(frame + lead, frameRate, sampleRate);
 }
 
 // Past the end the song goes on from its loop frame, as the player plays it.

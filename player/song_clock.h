@@ -1,7 +1,8 @@
 // Song time against frames: how long a song plays with its repeats, which
 // frame sounds at a moment, and which frame of the file a moment counted
-// over the repeats is. Frame f of a run sounds from sample ceil((f + 1) x
-// rate / frame rate) on: the first frame period is the cleared chip's.
+// over the repeats is. Frame f of a run sounds from sample ceil((f + lead)
+// x rate / frame rate) on, lead being the frame periods the engine plays
+// before frame 0 (the classic engine's first is the cleared chip's).
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,10 @@ int64_t playLengthSamples(const SongRecord& song, int repeats, int sampleRate);
 
 // The frame (counted over the repeats) sounding at song time elapsed; -1
 // in the first frame period.
-int64_t runFrameAt(int64_t elapsed, uint32_t frameRate, int sampleRate);
+int64_t runFrameAt(int64_t elapsed, uint32_t frameRate, int sampleRate, int lead);
 
 // The song time at which a frame (counted over the repeats) starts to sound.
-int64_t runFrameStart(int64_t frame, uint32_t frameRate, int sampleRate);
+int64_t runFrameStart(int64_t frame, uint32_t frameRate, int sampleRate, int lead);
 
 // The file's frame that a frame counted over the repeats is.
 uint32_t fileFrameOf(const SongRecord& song, int64_t frame);

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "player/hifi_source.h"
 #include "player/player_core.h"
 #include "player/sound_output.h"
 
@@ -62,10 +63,11 @@ pid_t spawn(std::vector<std::string> words, std::vector<std::string> environment
 // driver and its output file. The disk driver keeps no pace (no delay):
 // its file then shows when a sample reached the device, not when SDL's
 // buffered writes filled up.
-pid_t startPlay(const std::string& driver, const fs::path& capture) {
-    return spawn(
-        {QUIBREL_CLI, "play", kSong},
-        {"SDL_AUDIODRIVER=" + driver, "SDL_DISKAUDIOFILE=" + capture.string(), "SDL_DISKAUDIODELAY=0"});
+pid_t startPlay(const std::string& driver, const fs::path& capture, bool hifi = false) {
+    std::vector<std::string> words = {QUIBREL_CLI, "play", kSong};
+    if (hifi) words.insert(words.begin() + 2, {"--engine", "hifi"});
+    return spawn(words, {"SDL_AUDIODRIVER=" + driver, "SDL_DISKAUDIOFILE=" + capture.string(),
+                         "SDL_DISKAUDIODELAY=0"});
 }
 
 // The same in a terminal of its own (script(1) gives it one), so that the
@@ -99,14 +101,17 @@ void stop(pid_t pid) {
     waitpid(pid, &status, 0);
 }
 
-// The player's share of one core over ten seconds of play, after its start.
+// The player's share of one core over ten seconds of play, after its start:
+// the line front, the terminal front, the line front on the hi-fi engine.
 void BM_PlayCpuOfOneCore(benchmark::State& state) {
     fs::create_directories(kDir);
     const bool terminal = state.range(0) == 1;
-    state.SetLabel(terminal ? "terminal front" : "line front");
+    const bool hifi = state.range(0) == 2;
+    state.SetLabel(terminal ? "terminal front" : hifi ? "line front, --engine hifi" : "line front");
     constexpr double kSeconds = 10.0;
     for (auto _ : state) {
-        const pid_t started = terminal ? startPlayInTerminal() : startPlay("dummy", kDir / "unused.raw");
+        const pid_t started =
+            terminal ? startPlayInTerminal() : startPlay("dummy", kDir / "unused.raw", hifi);
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const pid_t player = terminal ? childOf(started) : started;
         const double before = cpuSeconds(player);
@@ -121,7 +126,13 @@ void BM_PlayCpuOfOneCore(benchmark::State& state) {
         state.counters["of_goal"] = 100.0 * cpu / wall / kCpuGoalPercent;
     }
 }
-BENCHMARK(BM_PlayCpuOfOneCore)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PlayCpuOfOneCore)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 // The first sample of the song in SDL's output file: the lead before it is
 // SDL's own silence (zero bytes) while the device starts.
@@ -155,14 +166,22 @@ BENCHMARK(BM_StartToFirstSound)->Iterations(10)->UseManualTime()->Unit(benchmark
 
 // A key is heard from the cut: the samples SDL has taken (one buffer)
 // plus the splice margin, plus the engine's time to re-render from there
-// (timed here: a setting change serviced after a second of play).
+// (timed here: a setting change serviced after a second of play). On the
+// hi-fi engine at 44.1 kHz the queue and margin are play's, twice the
+// classic engine's samples.
 void BM_KeyToSound(benchmark::State& state) {
     PlayerOptions options;
+    if (state.range(0) == 1) {
+        state.SetLabel("--engine hifi");
+        options.source = [] { return makeHifiSource(44100); };
+        options.queueSamples *= 2;
+        options.spliceMarginSamples *= 2;
+    }
     PlayerCore core(Playlist({kSong}, {}), options);
     CaptureOutput output;
     std::string error;
     output.start(core.sampleRate(), core, error);
-    for (int i = 0; i < 43; ++i) {
+    for (int i = 0; i < 43 * core.sampleRate() / 22050; ++i) {
         core.service();
         output.pullNow(kSdlBufferSamples);
     }
@@ -185,7 +204,7 @@ void BM_KeyToSound(benchmark::State& state) {
     state.counters["of_goal"] = (depthMs + serviceMs) / kKeyGoalMs;
     state.counters["queue_ahead_ms"] = 1000.0 * options.queueSamples / core.sampleRate();
 }
-BENCHMARK(BM_KeyToSound)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyToSound)->Arg(0)->Arg(1)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -13,6 +13,8 @@
 #include "play_front.h"
 #include "play_signals.h"
 #include "play_text.h"
+#include "common/rates.h"
+#include "player/hifi_source.h"
 #include "player/player_runner.h"
 #include "player/sdl_sound_output.h"
 #include "player/song_paths.h"
@@ -24,6 +26,14 @@ PlayerOptions playerOptionsFor(const PlayOptions& options) {
     player.settings = playerSettings(options.settings);
     player.repeats = options.repeat;
     player.gainDb = options.gainDb;
+    if (options.engine.engine == Engine::Hifi) {
+        const uint32_t rate = options.engine.rate;
+        player.source = [rate] { return makeHifiSource(rate); };
+        // The same time ahead of the output as at the classic engine's rate.
+        const double scale = static_cast<double>(rate) / kSampleRate;
+        player.queueSamples = static_cast<int>(player.queueSamples * scale);
+        player.spliceMarginSamples = static_cast<int>(player.spliceMarginSamples * scale);
+    }
     return player;
 }
 
@@ -40,7 +50,7 @@ int reportNothingPlayable(PlayerCore& core) {
 // way out: the terminal is put back before the reason is printed.
 void runFront(PlayerCore& core, const SoundOutput& output, const PlayOptions& options, bool listOnInput,
               PlayOutcome& outcome) {
-    auto terminal = openTerminalFront(listOnInput);
+    auto terminal = openTerminalFront(listOnInput, options.engine.engine == Engine::Classic);
     try {
         if (terminal) {
             runTerminalFront(*terminal, core, output, options.once, outcome);

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "../commands.h"
+#include "../hifi_commands.h"
 
 struct PlayOptions {
     SettingChoices settings;
@@ -19,6 +20,7 @@ struct PlayOptions {
     bool once = false;
     int repeat = 0;
     double gainDb = 0.0;
+    EngineChoices engine;  // the classic engine, or the hi-fi one at 44.1 or 48 kHz
 };
 
 // Registers the command; addSettings adds the emulation options the other

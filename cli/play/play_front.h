@@ -32,8 +32,10 @@ class TerminalFront;
 // Opens the terminal front when standard output is a terminal that can
 // place the cursor and keys can be read from a terminal (standard input,
 // or /dev/tty when standard input is taken by a list); null otherwise.
-// Destroying it puts the terminal back as it was.
-std::unique_ptr<TerminalFront, void (*)(TerminalFront*)> openTerminalFront(bool standardInputTaken);
+// Destroying it puts the terminal back as it was. Without classicSettings
+// (the hi-fi engine) the waveform, curve and drum keys say they do not apply.
+std::unique_ptr<TerminalFront, void (*)(TerminalFront*)> openTerminalFront(bool standardInputTaken,
+                                                                           bool classicSettings);
 
 // Shows the run and answers keys until q, a signal, the device lost, or
 // (with endAtLast) the end of the list.

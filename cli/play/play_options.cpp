@@ -24,6 +24,7 @@ CLI::App* addPlayCommand(CLI::App& app, PlayOptions& options,
     command->add_option("--gain", options.gainDb, "Gain in dB (default 0; + and - change it)")
         ->check(CLI::Range(kMinGainDb, kMaxGainDb))
         ->option_text("DB");
+    addPlayEngineOptions(*command, options.engine);
     command
         ->add_option("SONG", options.songs, "Song files, folders, or - for a list of paths on standard input")
         ->required();

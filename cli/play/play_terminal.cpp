@@ -25,7 +25,8 @@ public:
     bool ownKeyboard = false;  // /dev/tty, opened here
     bool utf8 = false;         // the terminal shows UTF-8
     bool help = false;
-    std::string notice;  // the last song that could not be read
+    bool classicSettings = true;  // false with the hi-fi engine: w, v and d do not apply
+    std::string notice;           // the last song that could not be read, or a key that does not apply
 };
 
 namespace {
@@ -159,7 +160,7 @@ void draw(const PlayerView& view, TerminalFront& front) {
     if (view.hasSong) y = drawSong(y, view, front);
     drawPosition(y, view, front);
     if (view.hasSong) drawMeters(y + 2, view, front);
-    putText(y + 4, 1, settingsText(view.settings, view.gainDb), front);
+    putText(y + 4, 1, settingsText(view.settings, view.gainDb, front.classicSettings), front);
     if (!front.notice.empty()) putText(y + 6, 1, front.notice, front);
     drawKeys(y + 8, front);
     refresh();
@@ -169,6 +170,10 @@ void draw(const PlayerView& view, TerminalFront& front) {
 bool answerKey(int key, PlayerCore& core, TerminalFront& front) {
     const PlayerView view = core.view();
     const PlayerSettings& s = view.settings;
+    if (!front.classicSettings && (key == 'w' || key == 'v' || key == 'd')) {
+        front.notice = "waveform, volume curve and drum width belong to the classic engine, not to hifi";
+        return true;
+    }
     switch (key) {
         case ' ':
             core.togglePause();
@@ -242,10 +247,12 @@ bool waitForKeys(const TerminalFront& front) {
 
 }  // namespace
 
-std::unique_ptr<TerminalFront, void (*)(TerminalFront*)> openTerminalFront(bool standardInputTaken) {
+std::unique_ptr<TerminalFront, void (*)(TerminalFront*)> openTerminalFront(bool standardInputTaken,
+                                                                           bool classicSettings) {
     std::unique_ptr<TerminalFront, void (*)(TerminalFront*)> front(nullptr, closeFront);
     if (isatty(STDOUT_FILENO) != 1) return front;
     front.reset(new TerminalFront);
+    front->classicSettings = classicSettings;
     if (!standardInputTaken && isatty(STDIN_FILENO) == 1) {
         front->keyboard = stdin;
     } else {

@@ -60,14 +60,16 @@ const char* volumeCurveName(int curve) {
     return curve >= 0 && curve < 3 ? kCurveNames[curve] : "?";
 }
 
-std::string settingsText(const PlayerSettings& settings, double gainDb) {
+std::string settingsText(const PlayerSettings& settings, double gainDb, bool classicSettings) {
     std::string voices;
     for (int v = 0; v < 3; ++v) voices += settings.voiceEnabled[v] ? static_cast<char>('A' + v) : '-';
     char gain[16];
     std::snprintf(gain, sizeof gain, "%+.0f dB", gainDb);
-    return std::string("wave ") + waveformName(settings.waveform) + "   curve " +
-           volumeCurveName(settings.volumeCurve) + "   drums " + std::to_string(settings.drumWidth) +
-           "-bit   voices " + voices + "   gain " + gain;
+    const std::string engine = classicSettings ? std::string("wave ") + waveformName(settings.waveform) +
+                                                     "   curve " + volumeCurveName(settings.volumeCurve) +
+                                                     "   drums " + std::to_string(settings.drumWidth) + "-bit"
+                                               : std::string("engine hifi");
+    return engine + "   voices " + voices + "   gain " + gain;
 }
 
 std::string songFormatText(const SongInfo& song, int sampleRate) {

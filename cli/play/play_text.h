@@ -17,8 +17,9 @@ std::string meterText(int level, int width);
 
 const char* waveformName(int waveform);
 const char* volumeCurveName(int curve);
-// The settings in one line: waveform, curve, drums, voices, gain.
-std::string settingsText(const PlayerSettings& settings, double gainDb);
+// The settings in one line: waveform, curve, drums (or "engine hifi"
+// without the classic settings), voices, gain.
+std::string settingsText(const PlayerSettings& settings, double gainDb, bool classicSettings = true);
 // "YM6, 50 Hz, 1.7734 MHz, loop from 0:01".
 std::string songFormatText(const SongInfo& song, int sampleRate);
 // The song's file name, made printable.

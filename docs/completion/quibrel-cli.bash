@@ -34,6 +34,8 @@ _quibrel_cli() {
         play:--drum-width) COMPREPLY=($(compgen -W "8 4" -- "$cur")); return ;;
         play:--repeat) return ;;
         play:--gain) return ;;
+        play:--engine) COMPREPLY=($(compgen -W "classic hifi" -- "$cur")); return ;;
+        play:--rate) COMPREPLY=($(compgen -W "44100 48000" -- "$cur")); return ;;
     esac
     if [[ $cur == -* ]]; then
         case $command in
@@ -41,7 +43,7 @@ _quibrel_cli() {
             render) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --bits --classic --engine --rate --float --samples --seconds" -- "$cur")) ;;
             info) COMPREPLY=($(compgen -W "-h --help --classic --json" -- "$cur")) ;;
             pack) COMPREPLY=($(compgen -W "-h --help" -- "$cur")) ;;
-            play) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width -r --recursive --loop --shuffle --once --repeat --gain" -- "$cur")) ;;
+            play) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width -r --recursive --loop --shuffle --once --repeat --gain --engine --rate" -- "$cur")) ;;
         esac
         return
     fi

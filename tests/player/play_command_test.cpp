@@ -5,8 +5,9 @@
 // replayed, a seek lands on the exact frame, n starts the next song afresh;
 // the screen shows the song, texts from files made safe, and redraws on a
 // resize; q, Ctrl-C, SIGTERM and the terminal closing all leave the
-// terminal as it was. Off a terminal: one line per song, broken files
-// reported and passed over, exit statuses.
+// terminal as it was; with --engine hifi the classic-only keys say so. Off
+// a terminal: one line per song, broken files reported and passed over,
+// exit statuses, --engine hifi heard as render --engine hifi.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,8 +19,10 @@
 #include <fstream>
 #include <thread>
 
+#include "hifi_playback/hifi_song_player.h"
 #include "tests/player/player_harness.h"
 #include "tests/player/terminal_driver.h"
+#include "tools/ym_song_writer.h"
 
 namespace {
 
@@ -283,6 +286,21 @@ TEST_F(PlayInTerminal, KeysAreHeardAsTheyAsk) {
     expectHeardAsAsked(run, second);
 }
 
+// With the hi-fi engine the settings line names it, w (like v and d) says
+// it does not apply and changes nothing, the voice keys work.
+TEST_F(PlayInTerminal, HifiEngineShowsWhatApplies) {
+    PlayRun run;
+    TmuxTerminal terminal(100, 30, run.terminalScript({"--engine", "hifi", kDemoYm3}));
+    ASSERT_TRUE(terminal.waitForText("engine hifi   voices ABC", 10.0)) << terminal.screen();
+    terminal.keys({"w"});
+    ASSERT_TRUE(terminal.waitForText("belong to the classic engine", 3.0)) << terminal.screen();
+    EXPECT_NE(terminal.screen().find("engine hifi   voices ABC"), std::string::npos) << terminal.screen();
+    terminal.keys({"2"});
+    ASSERT_TRUE(terminal.waitForText("engine hifi   voices A-C", 3.0)) << terminal.screen();
+    terminal.keys({"q"});
+    expectTerminalAsItWas(run, terminal, "0");
+}
+
 struct Interruption {
     const char* name;
     const char* status;
@@ -362,6 +380,37 @@ TEST(PlayOffTerminal, PlaysTheGoodSongsAndReportsTheBrokenOnes) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin()));
 }
 
+// --engine hifi at 48 kHz: the song as render --engine hifi gives it, a
+// song the hi-fi engine cannot play reported and passed over.
+TEST(PlayOffTerminal, HifiEngineAsItsRender) {
+    PlayRun run;
+    Ym56Song slow;
+    slow.clockHz = 100;
+    slow.frames.assign(10, Frame16{});
+    const std::vector<uint8_t> bytes = ym56MemberBytes(slow);
+    std::ofstream(run.at("slow.ym"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::string song = kFormats + "ym5-timer-drums-60hz.ym";
+    const std::string command =
+        run.playCommand({"--engine", "hifi", "--rate", "48000", run.at("slow.ym"), song}) + " > " +
+        shellQuoted(run.at("out")) + " 2> " + shellQuoted(run.at("err")) + " < /dev/null; echo $?";
+    EXPECT_EQ(shellOutput(command), "32\n");
+    EXPECT_NE(run.text("err").find("slow.ym: the hi-fi engine cannot play it"), std::string::npos)
+        << run.text("err");
+    const SongRecord record = songAt(song);
+    HifiSongPlayer player;
+    ASSERT_EQ(startHifiSong(player, record, 48000), HifiResult::Ok);
+    const auto length = static_cast<int>(hifiSongSampleCount(record, 48000));
+    std::vector<int16_t> expected(static_cast<size_t>(length));
+    for (int at = 0; at < length; at += 8192)
+        renderHifi(*player.engine, expected.data() + at, std::min(8192, length - at));
+    // The capture starts at the first sound: so does the expected.
+    const auto lead = std::find_if(expected.begin(), expected.end(), [](int16_t s) { return s != 0; });
+    const std::vector<int16_t> heard = run.captured();
+    ASSERT_GE(heard.size(), static_cast<size_t>(expected.end() - lead));
+    EXPECT_TRUE(std::equal(lead, expected.end(), heard.begin()));
+}
+
 // "-" reads the paths from standard input; folders give their songs.
 TEST(PlayOffTerminal, PathsFromStandardInputAndFolders) {
     PlayRun run;
@@ -401,18 +450,26 @@ TEST_P(PlayStatus, SaysWhyOnStandardError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, PlayStatus,
-    ::testing::Values(StatusCase{"noDevice",
-                                 {QUIBREL_TEST_DATA "/archives/tiny-ym3.lzh"},
-                                 "no-such-driver",
-                                 30,
-                                 "quibrel-cli: no sound output: Audio target 'no-such-driver' not available"},
-                      StatusCase{"nothingReadable",
-                                 {QUIBREL_TEST_DATA "/archives/empty.lzh"},
-                                 "disk",
-                                 31,
-                                 "quibrel-cli: none of the songs can be played"},
-                      StatusCase{"noSongs", {"EMPTY"}, "disk", 31, "no songs found"},
-                      StatusCase{"usage", {}, "disk", 2, "SONG is required"}),
+    ::testing::Values(
+        StatusCase{"noDevice",
+                   {QUIBREL_TEST_DATA "/archives/tiny-ym3.lzh"},
+                   "no-such-driver",
+                   30,
+                   "quibrel-cli: no sound output: Audio target 'no-such-driver' not available"},
+        StatusCase{"nothingReadable",
+                   {QUIBREL_TEST_DATA "/archives/empty.lzh"},
+                   "disk",
+                   31,
+                   "quibrel-cli: none of the songs can be played"},
+        StatusCase{"noSongs", {"EMPTY"}, "disk", 31, "no songs found"},
+        StatusCase{"usage", {}, "disk", 2, "SONG is required"},
+        StatusCase{"classicSettingWithHifi",
+                   {"--engine", "hifi", "--waveform", "sinus", kDemoYm3},
+                   "disk",
+                   2,
+                   "--waveform: belongs to the classic engine"},
+        StatusCase{
+            "rateWithClassic", {"--rate", "48000", kDemoYm3}, "disk", 2, "--rate: needs --engine hifi"}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -51,6 +51,9 @@ struct HifiChip {
     uint8_t volume[kHifiVoiceCount] = {};
     HifiSamplePlayer samples[kHifiVoiceCount];
     uint64_t stepTime = 0;  // steps run since the chip was set up
+    // Bit v set: voice v reaches the output (a listener's choice; the chip
+    // itself runs on either way).
+    uint8_t heardVoices = 7;
 };
 
 // A silent chip: registers 0, every tone and noise enabled, volumes 0.
@@ -74,3 +77,8 @@ void hifiRunChip(HifiChip& chip, float* out, int32_t steps);
 
 // The output at the current step.
 float hifiChipOutput(const HifiChip& chip);
+
+// What a level meter shows of voice 0..2 now, 0.0 to 1.0: the level of its
+// volume (fixed or the envelope's) when its tone or noise is on or a sample
+// plays on it, and it is heard; else 0.
+float hifiVoiceLevel(const HifiChip& chip, int voice);

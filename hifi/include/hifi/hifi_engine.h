@@ -25,6 +25,13 @@ enum class HifiResult : uint8_t {
     BadSong = 3,          // frames missing, a negative count, or frames shorter than R0..R13
 };
 
+struct HifiEngine;
+
+// Called when the chip has run to a multiple of stepQuantum steps after the
+// resampler's start, before the resampler takes those steps (a moment at
+// which the chip's state can be kept to start a fresh resampler from).
+using HifiQuantumHook = void (*)(void* context, HifiEngine& engine);
+
 // One song playing: the chip, the frame driver, the resampler and the DC
 // blocker's state. Songs loop without end, as in the classic player. An
 // effect (timer voice, sync buzzer, the song's own drums) sets driver.hook
@@ -40,6 +47,16 @@ struct HifiEngine {
     double blockerPole = 0.0;
     double blockerInput = 0.0;
     double blockerOutput = 0.0;
+    // The chip step at which the resampler last started (at the start, a
+    // seek or a restart) and the output samples given since: output sample
+    // n of the run falls at step resamplerStart + n x clock / (8 x rate).
+    uint64_t resamplerStart = 0;
+    uint64_t outputSinceStart = 0;
+    // With a quantum, the chip runs in blocks that end on its multiples
+    // (counted from resamplerStart), and quantumHook is called at each.
+    uint32_t stepQuantum = 0;
+    HifiQuantumHook quantumHook = nullptr;
+    void* quantumContext = nullptr;
 
     HifiEngine() = default;
     HifiEngine(const HifiEngine&) = delete;
@@ -56,6 +73,19 @@ HifiResult createHifiEngine(std::unique_ptr<HifiEngine>& engine, const HifiSong&
 // those scaled by 32767, rounded and clipped.
 int32_t renderHifiFloat(HifiEngine& engine, float* out, int32_t count);
 int32_t renderHifi(HifiEngine& engine, int16_t* out, int32_t count);
+
+// Output samples resampled but thrown away, the DC blocker left as it is:
+// how a fresh resampler is brought to a sample it must continue from.
+int32_t hifiDiscardOutput(HifiEngine& engine, int32_t count);
+
+// Starts the resampler afresh at the chip's current step (chip steps
+// already run but not resampled are dropped); the DC blocker is kept.
+void hifiRestartResampler(HifiEngine& engine);
+
+// The smallest number of chip steps whose length is a whole number of
+// output samples: clock / gcd(8 x rate, clock). A resampler started on such
+// a step gives its samples at the same instants as one started earlier.
+uint32_t hifiAlignedSteps(const HifiConfig& config);
 
 // Goes to a song frame: its period starts with the next sample rendered.
 // The chip keeps its state until the frame is applied; the resampler and

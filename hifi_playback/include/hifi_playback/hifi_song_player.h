@@ -8,18 +8,23 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "formats/song_record.h"
 #include "hifi/hifi_engine.h"
 
-// The effects' state, moved on by the engine's frame hook (private).
+// The effects' state, moved on by the engine's frame hook, and the chip's
+// states kept to go back with (private).
 struct HifiSongEffects;
+struct HifiSongHistory;
 
 // A song playing: the engine, whose output renderHifi / renderHifiFloat
-// give, and the effects its frame hook keeps.
+// give, the effects its frame hook keeps, and (hifi_song_state.h) what it
+// keeps to go back with.
 struct HifiSongPlayer {
     std::unique_ptr<HifiEngine> engine;
     std::unique_ptr<HifiSongEffects> effects;
+    std::unique_ptr<HifiSongHistory> history;
 
     HifiSongPlayer();
     HifiSongPlayer(HifiSongPlayer&&) noexcept;
@@ -37,6 +42,9 @@ HifiConfig hifiConfigFor(const SongRecord& song, uint32_t outputRate);
 // BadConfig for a clock and frame rate that give frames shorter than a chip
 // step (or an output rate out of range).
 HifiResult startHifiSong(HifiSongPlayer& player, const SongRecord& song, uint32_t outputRate);
+// Why the engine refused a song, in words: "the hi-fi engine cannot play
+// it", and for BadConfig the song's clock and frame rate.
+std::string hifiRefusalText(HifiResult result, const SongRecord& song);
 
 // Goes to a frame (past the end: frame 0) with the effects started afresh
 // and sounding drums stopped, as the song player seeks.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "formats/song_record.h"
@@ -33,9 +34,13 @@ public:
     // defined by (the player takes a saved state at each such boundary).
     virtual int sampleRate() const = 0;
     virtual int blockSamples() const = 0;
+    // Frame periods a song plays before its frame 0 is applied: the classic
+    // engine first plays one of the cleared chip, the hi-fi engine none.
+    virtual int leadFramePeriods() const = 0;
 
-    // Starts song (which outlives the source) from its beginning.
-    virtual void start(const SongRecord& song, const PlayerSettings& settings) = 0;
+    // Starts song (which outlives the source) from its beginning; false,
+    // with the reason in words, for a song this engine cannot play.
+    virtual bool start(const SongRecord& song, const PlayerSettings& settings, std::string& problem) = 0;
     // Writes count mono signed 16-bit samples in one call (a song's sound
     // may depend on where calls end), and, when levels is given, the
     // voices' levels in each levelStep samples of them.

@@ -1,0 +1,86 @@
+// The hi-fi engine as a sample source: the hi-fi song player with state
+// keeping on, its voices turned off and on for the listener, its meters read
+// from the chip's volumes after each piece rendered.
+#include <algorithm>
+#include <cmath>
+
+#include "common/rates.h"
+#include "hifi_playback/hifi_song_player.h"
+#include "hifi_playback/hifi_song_state.h"
+#include "player/hifi_source.h"
+
+namespace {
+
+class HifiSource final : public SampleSource {
+public:
+    explicit HifiSource(uint32_t outputRate) : rate_(outputRate) {}
+
+    int sampleRate() const override { return static_cast<int>(rate_); }
+    int blockSamples() const override { return kStreamBufferSamples; }
+    int leadFramePeriods() const override { return 0; }
+
+    bool start(const SongRecord& song, const PlayerSettings& settings, std::string& problem) override;
+    void render(int16_t* out, int count, std::vector<VoiceLevels>* levels, int levelStep) override;
+    void seekFrame(uint32_t frame) override { seekHifiSongAtSample(player_, frame); }
+    void applySetting(PlayerSetting setting, int value) override;
+    void saveState(SourceState& state) const override { saveHifiSongState(player_, state.bytes); }
+    void restoreState(const SourceState& state) override { restoreHifiSongState(player_, state.bytes); }
+
+private:
+    VoiceLevels levelsNow() const;
+
+    uint32_t rate_;
+    HifiSongPlayer player_;
+};
+
+bool HifiSource::start(const SongRecord& song, const PlayerSettings& settings, std::string& problem) {
+    const HifiResult result = startHifiSong(player_, song, rate_);
+    if (result != HifiResult::Ok) {
+        problem = hifiRefusalText(result, song);
+        return false;
+    }
+    for (int v = 0; v < kHifiVoiceCount; ++v) setHifiVoiceHeard(player_, v, settings.voiceEnabled[v] != 0);
+    keepHifiSongStates(player_);
+    return true;
+}
+
+// The sound does not depend on where calls end: pieces of levelStep, the
+// meters read after each.
+void HifiSource::render(int16_t* out, int count, std::vector<VoiceLevels>* levels, int levelStep) {
+    if (levels == nullptr || levelStep <= 0) {
+        renderHifi(*player_.engine, out, count);
+        return;
+    }
+    levels->clear();
+    for (int done = 0; done < count; done += levelStep) {
+        const int n = std::min(levelStep, count - done);
+        renderHifi(*player_.engine, out + done, n);
+        levels->push_back(levelsNow());
+    }
+}
+
+void HifiSource::applySetting(PlayerSetting setting, int value) {
+    if (!hifiSourceApplies(setting)) return;
+    const int voice = static_cast<int>(setting) - static_cast<int>(PlayerSetting::VoiceA);
+    setHifiVoiceHeard(player_, voice, value != 0);
+}
+
+// The chip runs a little ahead of the output (a block of steps and the
+// resampler's look-ahead): a few milliseconds, well inside a meter's piece.
+VoiceLevels HifiSource::levelsNow() const {
+    VoiceLevels levels;
+    for (int v = 0; v < kHifiVoiceCount; ++v)
+        levels.level[v] = static_cast<uint8_t>(std::lround(hifiVoiceLevel(player_.engine->chip, v) * 255.0f));
+    return levels;
+}
+
+}  // namespace
+
+bool hifiSourceApplies(PlayerSetting setting) {
+    return setting == PlayerSetting::VoiceA || setting == PlayerSetting::VoiceB ||
+           setting == PlayerSetting::VoiceC;
+}
+
+std::unique_ptr<SampleSource> makeHifiSource(uint32_t outputRate) {
+    return std::make_unique<HifiSource>(outputRate);
+}

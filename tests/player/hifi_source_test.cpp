@@ -1,0 +1,196 @@
+// The hi-fi engine as the player's source: through the core and the capture
+// output it plays as `render --engine hifi` does until a change; a saved
+// state restored goes on as the uninterrupted song within one 16-bit step;
+// a voice turned off changes the sound from the cut on and not before; a
+// seek lands on its frame; a song the engine refuses is reported and skipped.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "hifi_playback/hifi_song_player.h"
+#include "hifi_playback/hifi_song_state.h"
+#include "player/hifi_source.h"
+#include "player_harness.h"
+#include "tools/ym_song_writer.h"
+
+namespace {
+
+const int kMargin = PlayerOptions{}.spliceMarginSamples;
+const std::string kEffects = kFormats + "ym6-effects.ym";
+const std::string kTimerDrums = kFormats + "ym5-timer-drums-60hz.ym";
+
+PlayerOptions hifiOptions(uint32_t rate) {
+    PlayerOptions options;
+    options.source = [rate] { return makeHifiSource(rate); };
+    return options;
+}
+
+// A song through the hi-fi song player as the render command renders it,
+// in 8192-sample calls; seeks and voices applied at the sample reached.
+struct HifiReference {
+    SongRecord song;
+    HifiSongPlayer player;
+    std::vector<int16_t> samples;
+
+    HifiReference(const std::string& path, uint32_t rate) : song(songAt(path)) {
+        EXPECT_EQ(startHifiSong(player, song, rate), HifiResult::Ok);
+    }
+
+    void renderTo(int64_t count) {
+        while (static_cast<int64_t>(samples.size()) < count) {
+            const int n =
+                static_cast<int>(std::min<int64_t>(8192, count - static_cast<int64_t>(samples.size())));
+            const size_t at = samples.size();
+            samples.resize(at + static_cast<size_t>(n));
+            renderHifi(*player.engine, samples.data() + at, n);
+        }
+    }
+};
+
+int maxDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
+    int most = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+    return most;
+}
+
+TEST(HifiSource, PlaysAsTheHifiRenderAtBothRates) {
+    for (const uint32_t rate : {44100u, 48000u}) {
+        for (const std::string& path : {kEffects, kDemoYm3, kTimerDrums, kDemoYm2}) {
+            SCOPED_TRACE(path + " at " + std::to_string(rate));
+            DrivenCore run({path}, hifiOptions(rate));
+            ASSERT_EQ(run.core.sampleRate(), static_cast<int>(rate));
+            run.play(70000, 441);
+            HifiReference reference(path, rate);
+            reference.renderTo(70000);
+            EXPECT_TRUE(run.heard() == reference.samples);
+        }
+    }
+}
+
+// Saved at a sample, rendered on, restored, rendered again: the two agree
+// within one 16-bit step; a second restore of the same state is exact. The
+// states are taken in one run that went through the restores before them.
+TEST(HifiSource, RestoredStateGoesOnAsTheUninterruptedSong) {
+    int most = 0;
+    for (const uint32_t rate : {44100u, 48000u}) {
+        for (const std::string& path : {kEffects, kTimerDrums, kDemoYm2, kDemoYm3}) {
+            const SongRecord song = songAt(path);
+            const std::unique_ptr<SampleSource> source = makeHifiSource(rate);
+            std::string problem;
+            ASSERT_TRUE(source->start(song, PlayerSettings{}, problem));
+            int64_t at = 0;
+            for (const int64_t before : {0, 10001, 20442, 34097, 48192, 70001, 97777, 123457, 190000}) {
+                SCOPED_TRACE(path + " at " + std::to_string(before) + ", " + std::to_string(rate) + " Hz");
+                std::vector<int16_t> skipped(static_cast<size_t>(before - at) + 1);
+                source->render(skipped.data(), static_cast<int>(before - at));
+                SourceState state;
+                source->saveState(state);
+                std::vector<int16_t> straight(10000), first(10000), second(10000);
+                source->render(straight.data(), 10000);
+                source->restoreState(state);
+                source->render(first.data(), 10000);
+                source->restoreState(state);
+                source->render(second.data(), 10000);
+                most = std::max(most, maxDifference(straight, first));
+                EXPECT_LE(maxDifference(straight, first), 1);
+                EXPECT_TRUE(first == second);
+                at = before + 10000;
+            }
+        }
+    }
+    RecordProperty("largest_difference_lsb", most);
+}
+
+// Voice B off at the cut: every sample before it as the render, the sound
+// from it on as the render with voice B turned off at that sample.
+TEST(HifiSource, VoiceTurnedOffChangesTheSoundFromTheCutOn) {
+    for (const int64_t played : {20000, 60000}) {
+        DrivenCore run({kEffects}, hifiOptions(44100));
+        run.play(played);
+        run.core.changeSetting(PlayerSetting::VoiceB, 0);
+        run.play(30000);
+        const int64_t cut = played + kMargin;
+        HifiReference plain(kEffects, 44100);
+        plain.renderTo(played + 30000);
+        EXPECT_TRUE(slice(run.heard(), 0, cut) == slice(plain.samples, 0, cut));
+        EXPECT_FALSE(slice(run.heard(), cut, cut + 30000) == slice(plain.samples, cut, cut + 30000));
+        HifiReference muted(kEffects, 44100);
+        const std::unique_ptr<SampleSource> source = makeHifiSource(44100);
+        std::string problem;
+        ASSERT_TRUE(source->start(muted.song, PlayerSettings{}, problem));
+        std::vector<int16_t> expected(static_cast<size_t>(played + 30000));
+        source->render(expected.data(), static_cast<int>(cut));
+        source->applySetting(PlayerSetting::VoiceB, 0);
+        source->render(expected.data() + cut, static_cast<int>(played + 30000 - cut));
+        EXPECT_LE(
+            maxDifference(slice(run.heard(), cut, played + 30000), slice(expected, cut, played + 30000)), 1);
+        EXPECT_FALSE(run.core.view().settings.voiceEnabled[1]);
+    }
+}
+
+// Classic-only settings leave the hi-fi sound as it is.
+TEST(HifiSource, ClassicSettingsDoNotApply) {
+    EXPECT_TRUE(hifiSourceApplies(PlayerSetting::VoiceA));
+    EXPECT_FALSE(hifiSourceApplies(PlayerSetting::Waveform));
+    DrivenCore run({kDemoYm3}, hifiOptions(44100));
+    run.play(20000);
+    run.core.changeSetting(PlayerSetting::Waveform, 2);
+    run.core.changeSetting(PlayerSetting::DrumWidth, 4);
+    run.play(20000);
+    HifiReference reference(kDemoYm3, 44100);
+    reference.renderTo(40000);
+    EXPECT_LE(maxDifference(run.heard(), reference.samples), 1);
+}
+
+// 5 s forward from the frame heard at the cut: the engine seeks there at the cut.
+TEST(HifiSource, SeekLandsOnTheFrame) {
+    for (const double seconds : {5.0, -3.0}) {
+        DrivenCore run({kDemoYm3}, hifiOptions(44100));
+        run.play(200000);
+        run.core.seekBy(seconds);
+        run.play(10000);
+        const int64_t cut = 200000 + kMargin;
+        const int64_t heardFrame = cut / 882;  // frame 0 from sample 0
+        const auto target = static_cast<uint32_t>(heardFrame + static_cast<int64_t>(seconds * 50));
+        HifiReference reference(kDemoYm3, 44100);
+        keepHifiSongStates(reference.player);
+        reference.renderTo(cut);
+        const std::vector<int16_t> before = reference.samples;
+        seekHifiSongAtSample(reference.player, target);
+        reference.renderTo(210000);
+        EXPECT_TRUE(slice(run.heard(), 0, cut) == before);
+        EXPECT_LE(maxDifference(run.heard(), reference.samples), 1) << seconds;
+        EXPECT_EQ(run.core.view().elapsedSamples, target * 882 + 10000 - kMargin);
+    }
+}
+
+// A song clocked at 100 Hz steps less than once a frame: the hi-fi engine
+// refuses it; the player reports it with the reason and plays the next.
+TEST(HifiSource, RefusedSongIsReportedAndSkipped) {
+    Ym56Song slow;
+    slow.clockHz = 100;
+    slow.frames.assign(10, Frame16{});
+    const std::string path = testing::TempDir() + "slow-" + std::to_string(getpid()) + ".ym";
+    const std::vector<uint8_t> bytes = ym56MemberBytes(slow);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    DrivenCore run({path, kDemoYm3}, hifiOptions(44100));
+    run.play(10000);
+    const std::vector<PlayerEvent> events = run.core.takeEvents();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, PlayerEventKind::SongFailed);
+    EXPECT_NE(events[0].problem.find("the hi-fi engine cannot play it: its chip clock of 100 Hz"),
+              std::string::npos)
+        << events[0].problem;
+    EXPECT_EQ(events[1].kind, PlayerEventKind::SongStarted);
+    HifiReference reference(kDemoYm3, 44100);
+    reference.renderTo(10000);
+    EXPECT_TRUE(run.heard() == reference.samples);
+    std::remove(path.c_str());
+}
+
+}  // namespace
