@@ -434,6 +434,11 @@ struct StatusCase {
     const char* message;
 };
 
+// Cases show by their names in ctest's list, not as raw bytes.
+void PrintTo(const StatusCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class PlayStatus : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(PlayStatus, SaysWhyOnStandardError) {
