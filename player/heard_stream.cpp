@@ -34,6 +34,7 @@ void HeardStream::pull(int16_t* out, int count) {
         }
         consumed_ += taken;
         if (taken > 0) last_ = out[taken - 1];
+        publishVoices();
         if (taken < count && !ended_) ++underruns_;
     }
     std::fill(out + taken, out + count, last_);
@@ -102,6 +103,15 @@ bool HeardStream::paused() const {
 void HeardStream::setGain(double decibels) {
     std::lock_guard lock(mutex_);
     gain_ = static_cast<int32_t>(std::lround(65536.0 * std::pow(10.0, decibels / 20.0)));
+}
+
+// The output's thread hands on the voices of the mark it has reached, once
+// per mark.
+void HeardStream::publishVoices() {
+    pruneMarks();
+    if (marks_.empty() || marks_.front().stream > consumed_ || marks_.front().stream == voicesStream_) return;
+    voicesStream_ = marks_.front().stream;
+    voices_.publish(marks_.front().levels);
 }
 
 // Marks before the one in force at the output's position are no longer needed.
