@@ -1,9 +1,13 @@
 // quibrel-player: the desktop player. Songs and folders named on the
-// command line are played at once; without any, the last session comes
-// back paused where it was.
+// command line are played at once (by the player already running, if there
+// is one); without any, the last session comes back paused where it was.
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <QFileInfo>
+
+#include "instance_service.h"
+#include "mpris_service.h"
 #include "player_window.h"
 
 int main(int argc, char** argv) {
@@ -21,9 +25,17 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument(QStringLiteral("songs"), QStringLiteral("Song files and folders to play."),
                                  QStringLiteral("[SONG|FOLDER...]"));
     parser.process(app);
-    const std::vector<std::string> songs = songPathsFor(parser.positionalArguments());
+    // A running player takes the songs (as absolute paths: its folder is
+    // not ours) and this launch ends.
+    QStringList named;
+    for (const QString& path : parser.positionalArguments()) named << QFileInfo(path).absoluteFilePath();
+    if (handToRunningInstance(named)) return 0;
+    const std::vector<std::string> songs = songPathsFor(named);
 
     PlayerWindow window;
+    // Two launches at once: the one that lost the name hands over after all.
+    if (!claimInstance(window) && handToRunningInstance(named)) return 0;
+    publishMpris(window);
     window.restoreSession(songs.empty());
     window.addSongs(songs, true);
     window.show();

@@ -42,6 +42,7 @@ public:
     void previous();
     void seekToFrame(int64_t frame);
     void seekBy(double seconds);
+    void setVolumeDb(int decibels);
 
     // What is heard, for remotes.
     PlayerView view() const;

@@ -127,6 +127,10 @@ void PlayerWindow::seekBarReleased() {
     seekToFrame(seekBar_->value());
 }
 
+void PlayerWindow::setVolumeDb(int decibels) {
+    volume_->setValue(decibels);
+}
+
 void PlayerWindow::setVolume(int decibels) {
     session_.gainDb = decibels;
     if (session_.core() != nullptr) session_.core()->setGain(decibels);

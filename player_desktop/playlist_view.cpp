@@ -81,8 +81,12 @@ void PlaylistView::markFailed(int entry, const QString& reason) {
 }
 
 bool PlaylistView::failed(int entry) const {
+    return !failure(entry).isEmpty();
+}
+
+QString PlaylistView::failure(int entry) const {
     const QListWidgetItem* song = item(entry);
-    return song != nullptr && !song->data(kFailureRole).toString().isEmpty();
+    return song != nullptr ? song->data(kFailureRole).toString() : QString();
 }
 
 void PlaylistView::dragEnterEvent(QDragEnterEvent* event) {

@@ -22,6 +22,7 @@ public:
     // Marks a song that could not be played, with the reason.
     void markFailed(int entry, const QString& reason);
     bool failed(int entry) const;
+    QString failure(int entry) const;
 
 Q_SIGNALS:
     // Rows were moved by dragging: the entry heard is now at currentEntry.
