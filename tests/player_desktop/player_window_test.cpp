@@ -97,6 +97,52 @@ TEST(PlayerWindow, AddingSongsKeepsTheSongHeard) {
     EXPECT_EQ(window.view().playlistSize, 2);
 }
 
+// No sound device: the window still opens, says why in a bar, and Retry
+// starts the sound once a device is there.
+TEST(PlayerWindow, NoSoundDeviceShowsTheReasonAndRetries) {
+    testApplication();
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    PlayerWindow window;
+    window.addSongs({kDemoYm3}, true);
+    window.show();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    EXPECT_FALSE(window.session().soundRunning());
+    const QLabel* reason = nullptr;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->accessibleName() == "Sound problem") reason = label;
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_TRUE(reason->text().startsWith("No sound: ")) << reason->text().toStdString();
+    ASSERT_TRUE(window.grab().save(QStringLiteral(QUIBREL_TEST_OUTPUT "/player-window-no-sound.png")));
+    QPushButton* retry = nullptr;
+    for (QPushButton* push : window.findChildren<QPushButton*>())
+        if (push->accessibleName() == "Retry the sound device") retry = push;
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    EXPECT_TRUE(window.session().soundRunning());
+    EXPECT_FALSE(reason->isVisible());
+    EXPECT_TRUE(waitFor([&] { return window.view().frame > 5; }));
+}
+
+// Space pauses and plays; Right and Left move by 5 seconds (250 frames).
+TEST(PlayerWindow, KeysDriveTheTransport) {
+    testApplication();
+    PlayerWindow window;
+    window.addSongs({kDemoYm3}, true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitFor([&] { return window.view().frame > 5; }));
+    QTest::keyClick(&window, Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return window.view().state == PlayState::Paused; }));
+    const int64_t frame = window.view().frame;
+    QTest::keyClick(&window, Qt::Key_Right);
+    EXPECT_TRUE(waitFor([&] { return window.view().frame == frame + 250; })) << window.view().frame;
+    QTest::keyClick(&window, Qt::Key_Left);
+    EXPECT_TRUE(waitFor([&] { return window.view().frame == frame; })) << window.view().frame;
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_TRUE(waitFor([&] { return window.view().state == PlayState::Playing; }));
+}
+
 // Every control is reached by Tab and has an accessible name.
 TEST(PlayerWindow, ControlsHaveNamesAndTakeFocus) {
     testApplication();
