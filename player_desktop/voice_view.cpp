@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace {
 
@@ -20,14 +21,21 @@ VoiceView::VoiceView(int voice, QWidget* parent) : QWidget(parent), voice_(voice
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+// Repainted only when something changed: the feed moves on a few dozen
+// times a second and not at all while paused.
 void VoiceView::showVoice(const VoiceLevels& levels, bool enabled) {
+    const uint8_t* wave = levels.wave[voice_];
+    const bool same = enabled == enabled_ && level_ == levels.level[voice_] && wave_.size() == levels.wavePoints &&
+                      std::equal(wave_.begin(), wave_.end(), wave);
+    if (same) return;
     enabled_ = enabled;
     level_ = levels.level[voice_];
-    wave_.assign(levels.wave[voice_], levels.wave[voice_] + levels.wavePoints);
+    wave_.assign(wave, wave + levels.wavePoints);
     update();
 }
 
 void VoiceView::clear() {
+    if (level_ == 0 && wave_.empty()) return;
     level_ = 0;
     wave_.clear();
     update();
@@ -35,7 +43,6 @@ void VoiceView::clear() {
 
 void VoiceView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRect all = rect().adjusted(1, 1, -1, -1);
     painter.fillRect(all, palette().base());
     painter.setPen(palette().mid().color());
@@ -74,6 +81,7 @@ void VoiceView::paintWave(QPainter& painter, const QRect& area) const {
             path.lineTo(x, y);
         }
     }
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(palette().highlight().color(), 1.5));
     painter.drawPath(path);
 }
