@@ -25,8 +25,8 @@ VoiceView::VoiceView(int voice, QWidget* parent) : QWidget(parent), voice_(voice
 // times a second and not at all while paused.
 void VoiceView::showVoice(const VoiceLevels& levels, bool enabled) {
     const uint8_t* wave = levels.wave[voice_];
-    const bool same = enabled == enabled_ && level_ == levels.level[voice_] && wave_.size() == levels.wavePoints &&
-                      std::equal(wave_.begin(), wave_.end(), wave);
+    const bool same = enabled == enabled_ && level_ == levels.level[voice_] &&
+                      wave_.size() == levels.wavePoints && std::equal(wave_.begin(), wave_.end(), wave);
     if (same) return;
     enabled_ = enabled;
     level_ = levels.level[voice_];
