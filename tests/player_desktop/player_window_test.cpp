@@ -14,6 +14,13 @@
 #include "player_window.h"
 #include "tests/player_desktop/window_harness.h"
 
+// Fontconfig, under Qt's font database, keeps a pattern of its own to the
+// end of the process: not ours to free. (Read by LeakSanitizer in the
+// sanitizer build, unused elsewhere.)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
