@@ -50,6 +50,7 @@ void HeardStream::push(const int16_t* samples, int count, HeardMark mark) {
     const size_t size = ring_.size();
     for (int i = 0; i < count; ++i) ring_[static_cast<size_t>(written_ + i) % size] = samples[i];
     mark.stream = written_;
+    mark.serial = ++pushed_;
     marks_.push_back(std::move(mark));
     written_ += count;
     pruneMarks();
@@ -106,11 +107,12 @@ void HeardStream::setGain(double decibels) {
 }
 
 // The output's thread hands on the voices of the mark it has reached, once
-// per mark.
+// per piece (one pushed again after a cut at the sample reached, as a
+// change made while paused does, counts as new).
 void HeardStream::publishVoices() {
     pruneMarks();
-    if (marks_.empty() || marks_.front().stream > consumed_ || marks_.front().stream == voicesStream_) return;
-    voicesStream_ = marks_.front().stream;
+    if (marks_.empty() || marks_.front().stream > consumed_ || marks_.front().serial == voicesSerial_) return;
+    voicesSerial_ = marks_.front().serial;
     voices_.publish(marks_.front().levels);
 }
 

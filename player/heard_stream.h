@@ -19,6 +19,7 @@ struct HeardMark {
     std::shared_ptr<const SongInfo> song;
     int64_t elapsed = 0;  // song time at that sample
     VoiceLevels levels;
+    uint64_t serial = 0;  // counts the pieces pushed, cuts or not
 };
 
 // What the output has reached, with the mark in force there.
@@ -82,5 +83,6 @@ private:
     std::vector<int16_t> recent_;  // the last samples taken, for an oscilloscope
     size_t recentNext_ = 0;
     VoiceFeed voices_;
-    int64_t voicesStream_ = -1;  // the mark whose voices were published last
+    uint64_t pushed_ = 0;        // pieces pushed so far
+    uint64_t voicesSerial_ = 0;  // the piece whose voices were published last (0: none)
 };
