@@ -47,6 +47,7 @@ private:
     void renderCall(int16_t* out, int count);
     void traceLevels(int count, std::vector<VoiceLevels>& levels, int step);
     VoiceLevels lastLevels() const;
+    void traceWaves(int count, VoiceLevels& levels);
 
     SongPlayer player_;
     std::vector<uint8_t> bytes_;    // little-endian samples on a big-endian host
@@ -83,8 +84,35 @@ void ClassicSource::traceLevels(int count, std::vector<VoiceLevels>& levels, int
     levels.clear();
     scratch_.resize(static_cast<size_t>(step));
     for (int done = 0; done < count; done += step) {
-        renderCall(scratch_.data(), std::min(step, count - done));
+        const int n = std::min(step, count - done);
+        const int waved = std::min(n, kVoiceWavePoints);
+        if (n > waved) renderCall(scratch_.data(), n - waved);
         levels.push_back(lastLevels());
+        traceWaves(waved, levels.back());
+    }
+}
+
+// The last samples of a step in short calls, keeping each call's last
+// chunk of every voice's levels (a call crossing a frame leaves only its
+// second chunk: the rest of the call repeats that chunk's first point).
+void ClassicSource::traceWaves(int count, VoiceLevels& levels) {
+    constexpr int kCall = 32;
+    const ChipEmulator& chip = *player_.chip;
+    levels.wavePoints = static_cast<uint8_t>(count);
+    for (int done = 0; done < count; done += kCall) {
+        const int n = std::min(kCall, count - done);
+        renderCall(scratch_.data(), n);
+        const int kept = std::min<int>(chip.chunkLength, n);
+        for (int v = 0; v < 3; ++v) {
+            uint8_t* points = levels.wave[v] + done;
+            for (int i = 0; i < kept; ++i)
+                points[n - kept + i] = static_cast<uint8_t>(std::clamp(chip.voiceBuffers[v][i], 0, 255));
+            std::fill(points, points + (n - kept), kept > 0 ? points[n - kept] : 0);
+        }
+    }
+    for (int v = 0; v < 3; ++v) {
+        const uint8_t* points = levels.wave[v];
+        levels.level[v] = std::max(levels.level[v], *std::max_element(points, points + count));
     }
 }
 

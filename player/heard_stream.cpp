@@ -34,6 +34,7 @@ void HeardStream::pull(int16_t* out, int count) {
         }
         consumed_ += taken;
         if (taken > 0) last_ = out[taken - 1];
+        publishVoices();
         if (taken < count && !ended_) ++underruns_;
     }
     std::fill(out + taken, out + count, last_);
@@ -49,6 +50,7 @@ void HeardStream::push(const int16_t* samples, int count, HeardMark mark) {
     const size_t size = ring_.size();
     for (int i = 0; i < count; ++i) ring_[static_cast<size_t>(written_ + i) % size] = samples[i];
     mark.stream = written_;
+    mark.serial = ++pushed_;
     marks_.push_back(std::move(mark));
     written_ += count;
     pruneMarks();
@@ -102,6 +104,16 @@ bool HeardStream::paused() const {
 void HeardStream::setGain(double decibels) {
     std::lock_guard lock(mutex_);
     gain_ = static_cast<int32_t>(std::lround(65536.0 * std::pow(10.0, decibels / 20.0)));
+}
+
+// The output's thread hands on the voices of the mark it has reached, once
+// per piece (one pushed again after a cut at the sample reached, as a
+// change made while paused does, counts as new).
+void HeardStream::publishVoices() {
+    pruneMarks();
+    if (marks_.empty() || marks_.front().stream > consumed_ || marks_.front().serial == voicesSerial_) return;
+    voicesSerial_ = marks_.front().serial;
+    voices_.publish(marks_.front().levels);
 }
 
 // Marks before the one in force at the output's position are no longer needed.

@@ -2,7 +2,7 @@
 // rendered but not yet taken, marks saying which song and moment each piece
 // is, and the events waiting for their sample to be heard. The output's
 // thread takes samples; the engine writes and cuts; fronts read. One mutex,
-// held only for copies.
+// held only for copies; the voices heard also go out without it.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "player/player_types.h"
+#include "voice_feed.h"
 
 struct HeardMark {
     int64_t stream = 0;  // the piece's first sample
     std::shared_ptr<const SongInfo> song;
     int64_t elapsed = 0;  // song time at that sample
     VoiceLevels levels;
+    uint64_t serial = 0;  // counts the pieces pushed, cuts or not
 };
 
 // What the output has reached, with the mark in force there.
@@ -59,8 +61,11 @@ public:
     HeardPoint point() const;
     std::vector<PlayerEvent> takeEvents();
     int recentSamples(int16_t* out, int count) const;
+    // The voices of the piece being heard, without taking the lock.
+    bool voicesHeard(VoiceLevels& out) const { return voices_.read(out); }
 
 private:
+    void publishVoices();
     void pruneMarks();
     int16_t scaled(int16_t sample) const;
 
@@ -77,4 +82,7 @@ private:
     std::deque<PlayerEvent> events_;
     std::vector<int16_t> recent_;  // the last samples taken, for an oscilloscope
     size_t recentNext_ = 0;
+    VoiceFeed voices_;
+    uint64_t pushed_ = 0;        // pieces pushed so far
+    uint64_t voicesSerial_ = 0;  // the piece whose voices were published last (0: none)
 };

@@ -7,6 +7,7 @@
 
 #include "heard_stream.h"
 #include "player_engine.h"
+#include "song_clock.h"
 
 namespace {
 
@@ -50,6 +51,10 @@ void PlayerCore::seekBy(double seconds) {
 
 void PlayerCore::seekTo(double seconds) {
     post({.kind = EngineCommandKind::SeekTo, .seconds = seconds});
+}
+
+void PlayerCore::seekToFrame(int64_t frame) {
+    post({.kind = EngineCommandKind::SeekFrame, .frame = frame});
 }
 
 void PlayerCore::next() {
@@ -101,6 +106,8 @@ PlayerView PlayerCore::view() const {
         view.song = *point.mark.song;
         view.elapsedSamples = point.mark.elapsed + (point.consumed - point.mark.stream);
         view.levels = point.mark.levels;
+        view.frame = std::max<int64_t>(
+            runFrameAt(view.elapsedSamples, view.song.frameRate, view.sampleRate, engine_->leadFrames()), 0);
     }
     return view;
 }
@@ -111,6 +118,10 @@ std::vector<PlayerEvent> PlayerCore::takeEvents() {
 
 int PlayerCore::recentSamples(int16_t* out, int count) const {
     return heard_->recentSamples(out, count);
+}
+
+bool PlayerCore::voicesHeard(VoiceLevels& out) const {
+    return heard_->voicesHeard(out);
 }
 
 bool PlayerCore::finished() const {

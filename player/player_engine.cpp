@@ -211,6 +211,9 @@ void PlayerEngine::handle(const EngineCommand& command, HeardStream& heard) {
         case EngineCommandKind::SeekTo:
             if (session_) seek(command.seconds);
             break;
+        case EngineCommandKind::SeekFrame:
+            if (session_) seekToFrame(std::max<int64_t>(command.frame, 0));
+            break;
         case EngineCommandKind::Next:
             // Keys pressed faster than songs start each skip one.
             if (session_) {
@@ -239,7 +242,13 @@ void PlayerEngine::seek(double targetSeconds) {
     const int64_t heardFrame = runFrameAt(elapsed_, info.frameRate, sampleRate_, leadFrames_);
     const double currentSeconds = static_cast<double>(elapsed_) / sampleRate_;
     const int64_t step = std::llround((targetSeconds - currentSeconds) * info.frameRate);
-    const int64_t frame = std::max<int64_t>(heardFrame + step, 0);
+    seekToFrame(std::max<int64_t>(heardFrame + step, 0));
+}
+
+// Applies a frame (counted over the repeats) at once; past the song's
+// length, the song ends.
+void PlayerEngine::seekToFrame(int64_t frame) {
+    const SongInfo& info = *session_->info;
     const int64_t start = runFrameStart(frame, info.frameRate, sampleRate_, leadFrames_);
     if (start >= info.lengthSamples) {
         elapsed_ = info.lengthSamples;

@@ -17,12 +17,13 @@
 #include "player/playlist.h"
 #include "player/player_types.h"
 
-enum class EngineCommandKind { SeekBy, SeekTo, Next, Previous, PlayEntry, ChangeSetting };
+enum class EngineCommandKind { SeekBy, SeekTo, SeekFrame, Next, Previous, PlayEntry, ChangeSetting };
 
 struct EngineCommand {
     EngineCommandKind kind = EngineCommandKind::Next;
     double seconds = 0.0;  // SeekBy, SeekTo
     int entry = 0;         // PlayEntry
+    int64_t frame = 0;     // SeekFrame
     PlayerSetting setting = PlayerSetting::Waveform;
     int value = 0;
 };
@@ -53,6 +54,7 @@ public:
     void prune(int64_t consumed);
     bool ended() const { return ended_; }
     int sampleRate() const { return sampleRate_; }
+    int leadFrames() const { return leadFrames_; }
 
 private:
     void rewindTo(int64_t at, HeardStream& heard);
@@ -65,6 +67,7 @@ private:
     void sourceToCut();
     void pushPiece(HeardStream& heard);
     void seek(double targetSeconds);
+    void seekToFrame(int64_t frame);
     void previous(HeardStream& heard);
     void playEntry(int entry, HeardStream& heard);
     void changeSetting(PlayerSetting setting, int value);

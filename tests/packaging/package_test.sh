@@ -2,7 +2,7 @@
 # Builds the Debian package from a build folder with CPack, unpacks it into a
 # scratch root with dpkg -x and checks what it holds: its control fields, the
 # installed tree (nothing missing, nothing extra), stripped programs that
-# run, valid desktop entry and AppStream metainfo, the versions of the
+# run, valid desktop entries, MIME type and AppStream metainfo, the versions of the
 # metainfo and changelog; then lintian, when installed, whose errors fail.
 # Usage: package_test.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -26,7 +26,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ "$(field Maintainer)" =~ ^.+\ \<.+@.+\>$ ]] || fail "Maintainer: $(field Maintainer)"
 depends=$(field Depends)
 echo "Depends: $depends"
-for library in libc6 libstdc++6 libqt6widgets6 libsdl2-2.0-0 libsndfile1 libsoxr0; do
+for library in libc6 libstdc++6 libqt6widgets6 libqt6dbus6 libsdl2-2.0-0 libsndfile1 libsoxr0; do
   [[ "$depends" == *"$library "* || "$depends" == *"$library," || "$depends" == *"$library" ]] ||
     fail "Depends lacks $library"
 done
@@ -36,6 +36,8 @@ dpkg -x "$deb" "$root"
 expected=(
   usr/bin/quibrel
   usr/bin/quibrel-cli
+  usr/bin/quibrel-player
+  usr/share/applications/quibrel-player.desktop
   usr/share/applications/quibrel.desktop
   usr/share/bash-completion/completions/quibrel-cli
   usr/share/doc/quibrel/changelog.gz
@@ -52,6 +54,7 @@ expected=(
   usr/share/man/man1/quibrel-cli.1.gz
   usr/share/man/man1/quibrel.1.gz
   usr/share/metainfo/org.quibrel.Quibrel.metainfo.xml
+  usr/share/mime/packages/quibrel-player.xml
   usr/share/quibrel/songs/demo-ym2.ym
   usr/share/quibrel/songs/demo-ym3.ym
   usr/share/zsh/vendor-completions/_quibrel-cli
@@ -60,7 +63,7 @@ actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sor
 wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 [ "$actual" = "$wanted" ] || { diff <(echo "$wanted") <(echo "$actual") >&2; fail "the tree differs (< wanted, > found)"; }
 
-for program in quibrel quibrel-cli; do
+for program in quibrel quibrel-cli quibrel-player; do
   [ -x "$root/usr/bin/$program" ] || fail "$program is not executable"
   file "$root/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
 done
@@ -77,6 +80,12 @@ bad=$(cd "$root" && find . -type d ! -perm 0755; find . -type f ! -perm 0644 ! -
 zcat "$root/usr/share/man/man1/quibrel-cli.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "quibrel-cli.1.gz is no manual page"
 
 desktop-file-validate "$root/usr/share/applications/quibrel.desktop"
+desktop-file-validate "$root/usr/share/applications/quibrel-player.desktop"
+# The player's MIME type builds into a MIME database and names YM songs.
+mkdir -p "$scratch/mime/packages"
+cp "$root/usr/share/mime/packages/quibrel-player.xml" "$scratch/mime/packages/"
+update-mime-database "$scratch/mime" >/dev/null 2>&1 || fail "update-mime-database refuses quibrel-player.xml"
+grep -q '^50:audio/x-ym:\*\.ym$' "$scratch/mime/globs2" || fail "the MIME database has no *.ym glob"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.quibrel.Quibrel.metainfo.xml" >/dev/null
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/org.quibrel.Quibrel.metainfo.xml" ||
   fail "the metainfo's releases do not start with $version"

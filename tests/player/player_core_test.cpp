@@ -6,6 +6,8 @@
 // one another without a gap, each as its own render.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <fstream>
 
@@ -248,6 +250,28 @@ TEST(PlayerCore, SeekLandsOnTheExactFrame) {
     }
 }
 
+// A seek to a frame lands on it whatever the sample heard, and the view
+// then names it as the frame sounding.
+TEST(PlayerCore, SeekToFrameLandsOnThatFrame) {
+    for (const int64_t playedBefore : {int64_t{100}, int64_t{30000 + 220}, int64_t{300000}}) {
+        for (const int64_t frame : {int64_t{0}, int64_t{123}, int64_t{777}}) {
+            DrivenCore run({kDemoYm3});
+            run.play(playedBefore);
+            run.core.seekToFrame(frame);
+            run.play(10000);
+            const int64_t cut = playedBefore + kMargin;
+            Reference reference(kDemoYm3);
+            reference.renderTo(cut);
+            seekFrame(reference.player, static_cast<uint32_t>(frame));
+            reference.renderTo(playedBefore + 10000);
+            EXPECT_TRUE(run.heard() == reference.samples) << frame << " from " << playedBefore;
+            const PlayerView view = run.core.view();
+            EXPECT_EQ(view.elapsedSamples, (frame + 1) * 441 + 10000 - kMargin) << frame;
+            EXPECT_EQ(view.frame, frame + (10000 - kMargin) / 441) << frame;
+        }
+    }
+}
+
 // Past the loop frame a seek counts the repeats: the frame it lands on is
 // the loop part's.
 TEST(PlayerCore, SeekIntoTheRepeatsLandsInTheLoopPart) {
@@ -455,6 +479,28 @@ TEST(PlayerCore, ViewShowsTheSongHeardAndItsVoices) {
     run.core.changeSetting(PlayerSetting::VoiceA, 0);
     run.play(kMargin + 1024);
     EXPECT_EQ(run.core.view().levels.level[0], 0);
+}
+
+// The lock-free feed hands out the voices of the piece heard, as the view
+// has them: waves that move on a sounding voice, flat zero on a silent one.
+TEST(PlayerCore, VoicesHeardFeedTheOscilloscopes) {
+    DrivenCore run({kFormats + "ym6-effects.ym"});
+    VoiceLevels voices;
+    EXPECT_FALSE(run.core.voicesHeard(voices));
+    run.play(75 * 441);
+    ASSERT_TRUE(run.core.voicesHeard(voices));
+    const VoiceLevels& viewed = run.core.view().levels;
+    EXPECT_EQ(std::memcmp(&voices, &viewed, sizeof voices), 0);
+    ASSERT_EQ(voices.wavePoints, kVoiceWavePoints);
+    const auto span = [&](int v) {
+        const auto [low, high] = std::minmax_element(voices.wave[v], voices.wave[v] + voices.wavePoints);
+        return *high - *low;
+    };
+    EXPECT_GT(span(0) + span(1), 0);
+    EXPECT_EQ(span(2), 0);
+    EXPECT_EQ(voices.wave[2][0], 0);
+    for (int v = 0; v < 3; ++v)
+        EXPECT_LE(*std::max_element(voices.wave[v], voices.wave[v] + kVoiceWavePoints), voices.level[v]) << v;
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ public:
     void togglePause();
     void seekBy(double seconds);
     void seekTo(double seconds);
+    // To the start of a frame of the song heard (counted over its repeats,
+    // 0 its first), exactly: what a seek bar or a remote asks for.
+    void seekToFrame(int64_t frame);
     void next();
     void previous();
     void playEntry(int entry);
@@ -47,6 +50,11 @@ public:
     std::vector<PlayerEvent> takeEvents();
     // The last count samples heard (for an oscilloscope); returns how many.
     int recentSamples(int16_t* out, int count) const;
+    // The voices' levels and waves of the piece being heard, for meters and
+    // oscilloscopes redrawn at the screen's rate: read without a lock, so
+    // that a front never holds up the sound. False when nothing is heard
+    // yet (or, rarely, every try met the output writing).
+    bool voicesHeard(VoiceLevels& out) const;
     // The run has ended and the output has taken all of it.
     bool finished() const;
     int sampleRate() const;

@@ -54,6 +54,7 @@ struct PlayerView {
     SongInfo song;
     int playlistSize = 0;
     int64_t elapsedSamples = 0;  // into the song
+    int64_t frame = 0;           // the song's frame sounding (over its repeats; 0 before the first)
     int sampleRate = 0;
     PlayerSettings settings;  // as last asked for
     double gainDb = 0.0;

@@ -21,9 +21,15 @@ struct SourceState {
     std::vector<std::byte> bytes;
 };
 
-// Each voice's level in the samples just rendered, 0 (silent) to 255.
+inline constexpr int kVoiceWavePoints = 128;
+
+// Each voice's level in the samples just rendered, 0 (silent) to 255, and
+// for an oscilloscope each voice's output over the last of them, one point
+// a sample (wavePoints of them; 0 for a source that has no such trace).
 struct VoiceLevels {
     uint8_t level[3] = {};
+    uint8_t wave[3][kVoiceWavePoints] = {};
+    uint8_t wavePoints = 0;
 };
 
 class SampleSource {
@@ -43,7 +49,8 @@ public:
     virtual bool start(const SongRecord& song, const PlayerSettings& settings, std::string& problem) = 0;
     // Writes count mono signed 16-bit samples in one call (a song's sound
     // may depend on where calls end), and, when levels is given, the
-    // voices' levels in each levelStep samples of them.
+    // voices' levels (and waves, where the source has them) in each
+    // levelStep samples of them.
     virtual void render(int16_t* out, int count, std::vector<VoiceLevels>* levels = nullptr,
                         int levelStep = 0) = 0;
     // Applies frame at once and continues from it.

@@ -1,0 +1,123 @@
+// The main window of quibrel-player: what is heard (file, texts, format,
+// position), the transport, volume, the three voices, the playlist and the
+// live settings. Everything it plays goes through the player core.
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "player_session.h"
+#include "playlist_view.h"
+#include "voice_view.h"
+
+class QActionGroup;
+class QAction;
+
+class PlayerWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit PlayerWindow(QWidget* parent = nullptr);
+    ~PlayerWindow() override;
+
+    // Songs from a command line, a drop or another launch: added to the
+    // list; with playNow, the first of them starts.
+    void addSongs(const std::vector<std::string>& paths, bool playNow);
+    // The last session's settings, volume and geometry, and with
+    // withPlaylist its list, song and position.
+    void restoreSession(bool withPlaylist);
+    void saveSession() const;
+
+    // Transport, for the buttons, keys and remotes.
+    void playPause();
+    void play();
+    void pause();
+    void stop();
+    void next();
+    void previous();
+    void seekToFrame(int64_t frame);
+    void seekBy(double seconds);
+    void setVolumeDb(int decibels);
+
+    // What is heard, for remotes.
+    PlayerView view() const;
+    bool stopped() const { return stopped_; }
+    PlayerSession& session() { return session_; }
+    PlaylistView& playlist() { return *playlist_; }
+
+Q_SIGNALS:
+    // The song heard or the play state changed (for remotes).
+    void songChanged();
+    void stateChanged();
+    void seeked(int64_t microseconds);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWidgets();
+    QWidget* buildNowPlaying();
+    QWidget* buildTransport();
+    QWidget* buildVoices();
+    QWidget* buildPlaylistPane();
+    QWidget* buildSoundBar();
+    void buildMenus();
+    void buildSettingsMenu(QMenu* menu);
+    void addRadioGroup(QMenu* menu, const QString& title, const QStringList& names, PlayerSetting setting);
+
+    void reload(int entry, int64_t frame, bool paused);
+    void reloadKeepingSong(int entryNow);
+    void startSound();
+    void refreshState();
+    void refreshVoices();
+    void takeEvents();
+    void showSong(const PlayerView& view);
+    void showPosition(const PlayerView& view);
+    void seekBarReleased();
+    void changeSetting(PlayerSetting setting, int value);
+    void setVolume(int decibels);
+    void setEngine(PlayerEngineKind engine);
+    void syncSettingActions();
+
+    void openFiles();
+    void addFolder();
+    void removeSelected();
+    void openPlaylist();
+    void savePlaylist();
+    PlaylistOptions order() const;
+
+    PlayerSession session_;
+    bool stopped_ = false;
+    int lastEntry_ = -1;
+    bool songHeard_ = false;
+    PlayState lastState_ = PlayState::Ended;
+
+    QLabel* fileLabel_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    QLabel* authorLabel_ = nullptr;
+    QLabel* commentLabel_ = nullptr;
+    QLabel* formatLabel_ = nullptr;
+    QLabel* positionLabel_ = nullptr;
+    QLabel* lengthLabel_ = nullptr;
+    QSlider* seekBar_ = nullptr;
+    QPushButton* playButton_ = nullptr;
+    QSlider* volume_ = nullptr;
+    QLabel* volumeLabel_ = nullptr;
+    std::array<VoiceView*, 3> voices_{};
+    PlaylistView* playlist_ = nullptr;
+    QPushButton* shuffle_ = nullptr;
+    QPushButton* repeat_ = nullptr;
+    QWidget* soundBar_ = nullptr;
+    QLabel* soundReason_ = nullptr;
+    std::vector<std::pair<PlayerSetting, QActionGroup*>> settingGroups_;
+    std::array<QAction*, 3> voiceActions_{};
+    QActionGroup* engineGroup_ = nullptr;
+
+    QTimer stateTimer_;
+    QTimer voiceTimer_;
+};

@@ -1,0 +1,249 @@
+// The window's menus and keys, the playlist's files (songs, folders, M3U
+// lists) and the session kept in QSettings between runs.
+#include <QActionGroup>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QShortcut>
+#include <fstream>
+
+#include "player/song_paths.h"
+#include "player_window.h"
+#include "song_texts.h"
+
+namespace {
+
+const QString kSongFilter = QStringLiteral("YM songs (*.ym *.YM);;All files (*)");
+const QString kListFilter = QStringLiteral("M3U playlists (*.m3u *.m3u8);;All files (*)");
+
+QStringList toQStrings(const std::vector<std::string>& paths) {
+    QStringList list;
+    for (const std::string& path : paths) list << QString::fromStdString(path);
+    return list;
+}
+
+std::vector<std::string> toPaths(const QStringList& list) {
+    std::vector<std::string> paths;
+    for (const QString& path : list) paths.push_back(path.toStdString());
+    return paths;
+}
+
+// M3U: one path a line; comment lines (#EXTM3U, #EXTINF) skipped, paths
+// relative to the list's folder.
+std::vector<std::string> readM3u(const QString& file) {
+    std::ifstream in(file.toStdString());
+    const QString folder = QFileInfo(file).absolutePath();
+    std::vector<std::string> paths;
+    for (const std::string& line : readPathList(in)) {
+        if (line.empty() || line[0] == '#') continue;
+        const QString path = QString::fromStdString(line);
+        paths.push_back(QFileInfo(path).isAbsolute() ? line : (folder + QChar('/') + path).toStdString());
+    }
+    return paths;
+}
+
+bool writeM3u(const QString& file, const std::vector<std::string>& paths) {
+    std::ofstream out(file.toStdString(), std::ios::binary);
+    out << "#EXTM3U\n";
+    for (const std::string& path : paths) out << path << "\n";
+    return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+void PlayerWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("&Open files…"), QKeySequence::Open, this, [this] { openFiles(); });
+    file->addAction(QStringLiteral("Add &folder…"), this, [this] { addFolder(); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("Open &playlist…"), this, [this] { openPlaylist(); });
+    file->addAction(QStringLiteral("&Save playlist…"), QKeySequence::Save, this, [this] { savePlaylist(); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this, [this] { close(); });
+
+    QMenu* playback = menuBar()->addMenu(QStringLiteral("&Playback"));
+    playback->addAction(QStringLiteral("Play / pause\tSpace"), this, [this] { playPause(); });
+    playback->addAction(QStringLiteral("Stop"), this, [this] { stop(); });
+    playback->addAction(QStringLiteral("Previous song"), this, [this] { previous(); });
+    playback->addAction(QStringLiteral("Next song"), this, [this] { next(); });
+    playback->addAction(QStringLiteral("Back 5 seconds\tLeft"), this, [this] { seekBy(-5.0); });
+    playback->addAction(QStringLiteral("On 5 seconds\tRight"), this, [this] { seekBy(5.0); });
+    buildSettingsMenu(menuBar()->addMenu(QStringLiteral("&Settings")));
+
+    // Window-wide keys; a list's or slider's own use of them gives way.
+    const auto key = [this](QKeySequence sequence, auto&& action) {
+        auto* shortcut = new QShortcut(sequence, this);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    key(QKeySequence(Qt::Key_Space), [this] { playPause(); });
+    key(QKeySequence(Qt::Key_Left), [this] { seekBy(-5.0); });
+    key(QKeySequence(Qt::Key_Right), [this] { seekBy(5.0); });
+    key(QKeySequence(QKeySequence::Delete), [this] { removeSelected(); });
+    key(QKeySequence(Qt::Key_MediaPlay), [this] { playPause(); });
+    key(QKeySequence(Qt::Key_MediaNext), [this] { next(); });
+    key(QKeySequence(Qt::Key_MediaPrevious), [this] { previous(); });
+}
+
+void PlayerWindow::addRadioGroup(QMenu* menu, const QString& title, const QStringList& names,
+                                 PlayerSetting setting) {
+    QMenu* sub = menu->addMenu(title);
+    auto* group = new QActionGroup(this);
+    for (int value = 0; value < names.size(); ++value) {
+        const int shown = setting == PlayerSetting::DrumWidth ? (value == 0 ? 8 : 4) : value;
+        QAction* action =
+            sub->addAction(names[value], this, [this, setting, shown] { changeSetting(setting, shown); });
+        action->setCheckable(true);
+        action->setData(shown);
+        group->addAction(action);
+    }
+    settingGroups_.emplace_back(setting, group);
+}
+
+void PlayerWindow::buildSettingsMenu(QMenu* menu) {
+    QStringList waveforms;
+    for (int w = 0; w < 5; ++w) waveforms << waveformName(w);
+    addRadioGroup(menu, QStringLiteral("&Waveform"), waveforms, PlayerSetting::Waveform);
+    QStringList curves;
+    for (int c = 0; c < 3; ++c) curves << volumeCurveName(c);
+    addRadioGroup(menu, QStringLiteral("Volume &curve"), curves, PlayerSetting::VolumeCurve);
+    addRadioGroup(menu, QStringLiteral("&DigiDrums"), {QStringLiteral("8 bits"), QStringLiteral("4 bits")},
+                  PlayerSetting::DrumWidth);
+    menu->addSeparator();
+    for (int v = 0; v < 3; ++v) {
+        const auto setting = static_cast<PlayerSetting>(static_cast<int>(PlayerSetting::VoiceA) + v);
+        QAction* action = menu->addAction(QStringLiteral("Voice &%1").arg(QChar('A' + v)), this,
+                                          [this, setting](bool on) { changeSetting(setting, on ? 1 : 0); });
+        action->setCheckable(true);
+        voiceActions_[static_cast<size_t>(v)] = action;
+    }
+    menu->addSeparator();
+    QMenu* engine = menu->addMenu(QStringLiteral("&Engine"));
+    engineGroup_ = new QActionGroup(this);
+    for (const auto& [name, kind] :
+         {std::pair{QStringLiteral("Classic (22050 Hz)"), PlayerEngineKind::Classic},
+          std::pair{QStringLiteral("Hi-fi (44100 Hz)"), PlayerEngineKind::Hifi}}) {
+        QAction* action = engine->addAction(name, this, [this, kind] { setEngine(kind); });
+        action->setCheckable(true);
+        action->setData(static_cast<int>(kind));
+        engineGroup_->addAction(action);
+    }
+    syncSettingActions();
+}
+
+void PlayerWindow::syncSettingActions() {
+    const PlayerSettings& settings = session_.settings;
+    for (const auto& [setting, group] : settingGroups_)
+        for (QAction* action : group->actions())
+            action->setChecked(action->data().toInt() == settingValue(settings, setting));
+    for (int v = 0; v < 3; ++v)
+        voiceActions_[static_cast<size_t>(v)]->setChecked(settings.voiceEnabled[v] != 0);
+    for (QAction* action : engineGroup_->actions())
+        action->setChecked(action->data().toInt() == static_cast<int>(session_.engine));
+    // The waveform, curve and drums belong to the classic engine.
+    for (const auto& [setting, group] : settingGroups_)
+        group->setEnabled(session_.engine == PlayerEngineKind::Classic);
+}
+
+// Another engine is another core: it goes on with the song heard.
+void PlayerWindow::setEngine(PlayerEngineKind engine) {
+    if (engine == session_.engine) return;
+    const PlayerView heard = view();
+    const double seconds = heard.hasSong && heard.song.frameRate > 0
+                               ? static_cast<double>(heard.frame) / heard.song.frameRate
+                               : 0.0;
+    session_.engine = engine;
+    syncSettingActions();
+    if (heard.hasSong) {
+        reload(heard.song.entry, static_cast<int64_t>(seconds * heard.song.frameRate),
+               heard.state == PlayState::Paused);
+    }
+}
+
+void PlayerWindow::openFiles() {
+    const QStringList files =
+        QFileDialog::getOpenFileNames(this, QStringLiteral("Open songs"), QString(), kSongFilter);
+    addSongs(toPaths(files), !files.isEmpty());
+}
+
+void PlayerWindow::addFolder() {
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Add a folder of songs"));
+    if (folder.isEmpty()) return;
+    SongPathOptions options;
+    options.recursive = true;
+    addSongs(songsInFolder(folder.toStdString(), options), false);
+}
+
+void PlayerWindow::removeSelected() {
+    const QList<QListWidgetItem*> chosen = playlist_->selectedItems();
+    if (chosen.isEmpty()) return;
+    QListWidgetItem* heard = playlist_->item(playlist_->current());
+    const bool heardGoes = heard != nullptr && chosen.contains(heard);
+    for (QListWidgetItem* item : chosen) delete playlist_->takeItem(playlist_->row(item));
+    const int entryNow = heardGoes || heard == nullptr ? -1 : playlist_->row(heard);
+    lastEntry_ = -2;
+    reloadKeepingSong(entryNow);
+}
+
+void PlayerWindow::openPlaylist() {
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open a playlist"), QString(), kListFilter);
+    if (file.isEmpty()) return;
+    playlist_->setPaths(readM3u(file));
+    reload(-1, 0, false);
+}
+
+void PlayerWindow::savePlaylist() {
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save the playlist"),
+                                                      QStringLiteral("playlist.m3u"), kListFilter);
+    if (file.isEmpty()) return;
+    if (!writeM3u(file, playlist_->paths()))
+        QMessageBox::warning(this, QStringLiteral("Quibrel Player"),
+                             QStringLiteral("The playlist could not be written to %1.").arg(file));
+}
+
+void PlayerWindow::saveSession() const {
+    QSettings settings;
+    const PlayerView heard = view();
+    settings.setValue(QStringLiteral("playlist"), toQStrings(playlist_->paths()));
+    settings.setValue(QStringLiteral("entry"), heard.hasSong ? heard.song.entry : -1);
+    settings.setValue(QStringLiteral("frame"), static_cast<qlonglong>(heard.hasSong ? heard.frame : 0));
+    settings.setValue(QStringLiteral("volume"), volume_->value());
+    settings.setValue(QStringLiteral("shuffle"), shuffle_->isChecked());
+    settings.setValue(QStringLiteral("repeat"), repeat_->isChecked());
+    settings.setValue(QStringLiteral("engine"), static_cast<int>(session_.engine));
+    const PlayerSettings& s = session_.settings;
+    settings.setValue(QStringLiteral("waveform"), s.waveform);
+    settings.setValue(QStringLiteral("volumeCurve"), s.volumeCurve);
+    settings.setValue(QStringLiteral("drumWidth"), s.drumWidth);
+    settings.setValue(QStringLiteral("voices"),
+                      QList<QVariant>{s.voiceEnabled[0], s.voiceEnabled[1], s.voiceEnabled[2]});
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+}
+
+// The last session comes back paused where it was, so that starting the
+// program never blares.
+void PlayerWindow::restoreSession(bool withPlaylist) {
+    QSettings settings;
+    restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    PlayerSettings& s = session_.settings;
+    s.waveform = std::clamp(settings.value(QStringLiteral("waveform"), s.waveform).toInt(), 0, 4);
+    s.volumeCurve = std::clamp(settings.value(QStringLiteral("volumeCurve"), s.volumeCurve).toInt(), 0, 2);
+    s.drumWidth = settings.value(QStringLiteral("drumWidth"), 8).toInt() == 4 ? 4 : 8;
+    const QList<QVariant> voices = settings.value(QStringLiteral("voices")).toList();
+    for (int v = 0; v < 3 && v < voices.size(); ++v) s.voiceEnabled[v] = voices[v].toInt() != 0 ? 1 : 0;
+    session_.engine = settings.value(QStringLiteral("engine")).toInt() == 1 ? PlayerEngineKind::Hifi
+                                                                            : PlayerEngineKind::Classic;
+    syncSettingActions();
+    volume_->setValue(settings.value(QStringLiteral("volume"), 0).toInt());
+    const QSignalBlocker shuffleQuiet(shuffle_), repeatQuiet(repeat_);
+    shuffle_->setChecked(settings.value(QStringLiteral("shuffle")).toBool());
+    repeat_->setChecked(settings.value(QStringLiteral("repeat")).toBool());
+    if (!withPlaylist) return;
+    playlist_->setPaths(toPaths(settings.value(QStringLiteral("playlist")).toStringList()));
+    if (playlist_->count() == 0) return;
+    const int entry =
+        std::clamp(settings.value(QStringLiteral("entry"), 0).toInt(), 0, playlist_->count() - 1);
+    reload(entry, settings.value(QStringLiteral("frame")).toLongLong(), true);
+}

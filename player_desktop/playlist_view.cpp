@@ -1,0 +1,120 @@
+// The list widget's own drags move rows; drops from outside carry URLs of
+// files and folders, which are gathered as the command line gathers them.
+#include "playlist_view.h"
+
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QMimeData>
+
+#include "player/song_paths.h"
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kFailureRole = Qt::UserRole + 1;
+
+bool fromOutside(const QDropEvent* event, const QWidget* self) {
+    return event->source() != self && event->mimeData()->hasUrls();
+}
+
+}  // namespace
+
+std::vector<std::string> songPathsFor(const QStringList& paths) {
+    std::vector<std::string> arguments;
+    for (const QString& path : paths) arguments.push_back(path.toStdString());
+    return collectSongPaths(arguments, SongPathOptions{});
+}
+
+PlaylistView::PlaylistView(QWidget* parent) : QListWidget(parent) {
+    setAccessibleName(QStringLiteral("Playlist"));
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setAcceptDrops(true);
+    setAlternatingRowColors(true);
+}
+
+QListWidgetItem* PlaylistView::makeItem(const std::string& path) const {
+    const QString qpath = QString::fromStdString(path);
+    auto* item = new QListWidgetItem(QFileInfo(qpath).fileName());
+    item->setData(kPathRole, qpath);
+    item->setToolTip(qpath);
+    item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
+    item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
+    return item;
+}
+
+std::vector<std::string> PlaylistView::paths() const {
+    std::vector<std::string> out;
+    for (int row = 0; row < count(); ++row)
+        out.push_back(item(row)->data(kPathRole).toString().toStdString());
+    return out;
+}
+
+void PlaylistView::addPaths(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) addItem(makeItem(path));
+}
+
+void PlaylistView::setPaths(const std::vector<std::string>& paths) {
+    clear();
+    current_ = -1;
+    addPaths(paths);
+}
+
+void PlaylistView::setCurrent(int entry) {
+    for (int row = 0; row < count(); ++row) {
+        QFont font = item(row)->font();
+        font.setBold(row == entry);
+        item(row)->setFont(font);
+    }
+    current_ = entry;
+}
+
+void PlaylistView::markFailed(int entry, const QString& reason) {
+    QListWidgetItem* song = item(entry);
+    if (song == nullptr || failed(entry)) return;
+    const QString name = QFileInfo(song->data(kPathRole).toString()).fileName();
+    song->setData(kFailureRole, reason);
+    song->setText(name + QStringLiteral(" — cannot be played: ") + reason);
+    song->setToolTip(song->data(kPathRole).toString() + QStringLiteral("\n") + reason);
+    song->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+}
+
+bool PlaylistView::failed(int entry) const {
+    return !failure(entry).isEmpty();
+}
+
+QString PlaylistView::failure(int entry) const {
+    const QListWidgetItem* song = item(entry);
+    return song != nullptr ? song->data(kFailureRole).toString() : QString();
+}
+
+void PlaylistView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!fromOutside(event, this)) return QListWidget::dragEnterEvent(event);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void PlaylistView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!fromOutside(event, this)) return QListWidget::dragMoveEvent(event);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+// A move inside the list keeps the song heard by its item; a drop from
+// outside adds the songs it names.
+void PlaylistView::dropEvent(QDropEvent* event) {
+    if (fromOutside(event, this)) {
+        QStringList local;
+        for (const QUrl& url : event->mimeData()->urls())
+            if (url.isLocalFile()) local << url.toLocalFile();
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        Q_EMIT pathsDropped(songPathsFor(local));
+        return;
+    }
+    QListWidgetItem* heard = item(current_);
+    QListWidget::dropEvent(event);
+    current_ = heard != nullptr ? row(heard) : -1;
+    Q_EMIT reordered(current_);
+}

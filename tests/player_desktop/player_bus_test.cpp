@@ -1,0 +1,172 @@
+// quibrel-player on a private session bus: remote control through MPRIS (a
+// position set lands on its frame, pause holds the sound and play resumes
+// it with nothing lost, the song's metadata), and a single instance (a
+// second launch hands its file to the first and ends; a broken file is
+// marked with the reason and passed over).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QVariantMap>
+
+#include "tests/player/player_harness.h"
+#include "tests/player_desktop/player_bus.h"
+
+namespace {
+
+const QString kMpris = QStringLiteral("org.mpris.MediaPlayer2.quibrel_player");
+const QString kMprisPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "player_bus_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+class PlayerBus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        application();
+        if (!bus_.running()) GTEST_SKIP() << "no dbus-daemon to run a private bus";
+        static int connections = 0;
+        const QString name = QStringLiteral("test%1").arg(++connections);
+        connection_ = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QString::fromStdString(bus_.address()), name));
+        ASSERT_TRUE(connection_->isConnected());
+    }
+
+    QVariant property(const QString& name) const {
+        QDBusInterface props(kMpris, kMprisPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                             *connection_);
+        const QDBusReply<QVariant> reply = props.call(QStringLiteral("Get"), kPlayerInterface, name);
+        return reply.isValid() ? reply.value() : QVariant();
+    }
+
+    QVariantMap metadata() const {
+        QVariantMap map;
+        property(QStringLiteral("Metadata")).value<QDBusArgument>() >> map;
+        return map;
+    }
+
+    bool call(const QString& method, const QList<QVariant>& arguments = {}) const {
+        QDBusInterface player(kMpris, kMprisPath, kPlayerInterface, *connection_);
+        return player.callWithArgumentList(QDBus::Block, method, arguments).type() ==
+               QDBusMessage::ReplyMessage;
+    }
+
+    QStringList instanceList(const QString& method) const {
+        QDBusInterface instance(QStringLiteral("org.quibrel.Player"), QStringLiteral("/org/quibrel/Player"),
+                                QStringLiteral("org.quibrel.Player"), *connection_);
+        const QDBusReply<QStringList> reply = instance.call(method);
+        return reply.isValid() ? reply.value() : QStringList{QStringLiteral("<no reply>")};
+    }
+
+    bool waitUntil(const std::function<bool()>& done, int seconds = 20) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return done();
+    }
+
+    PrivateBus bus_;
+    std::unique_ptr<QDBusConnection> connection_;
+    RunFolder folder_;
+};
+
+// Paused for a second, then on: the capture is the render with one held
+// stretch in it, and nothing of the song lost or repeated.
+TEST_F(PlayerBus, PauseHoldsTheSoundAndPlayResumesIt) {
+    PlayerProcess player(folder_);
+    player.start({kDemoYm3});
+    ASSERT_TRUE(waitUntil([&] { return property("PlaybackStatus").toString() == "Playing"; }));
+    ASSERT_TRUE(player.waitForSamples(22050, std::chrono::seconds(20)));
+    ASSERT_TRUE(call("Pause"));
+    EXPECT_TRUE(waitUntil([&] { return property("PlaybackStatus").toString() == "Paused"; }));
+    const qlonglong pausedAt = property("Position").toLongLong();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_EQ(property("Position").toLongLong(), pausedAt);
+    ASSERT_TRUE(call("Play"));
+    EXPECT_TRUE(waitUntil([&] { return property("PlaybackStatus").toString() == "Playing"; }));
+    const size_t before = player.captured().size();
+    ASSERT_TRUE(player.waitForSamples(before + 22050, std::chrono::seconds(20)));
+    player.stop();
+
+    const std::vector<int16_t> heard = player.captured();
+    Reference reference(kDemoYm3);
+    reference.renderTo(static_cast<int64_t>(heard.size()));
+    size_t cut = 0;
+    while (cut < heard.size() && heard[cut] == reference.samples[cut]) ++cut;
+    ASSERT_GT(cut, 11025u);
+    ASSERT_LT(cut, heard.size());
+    const int16_t held = heard[cut - 1];
+    size_t resumed = cut;
+    while (resumed < heard.size() && heard[resumed] == held) ++resumed;
+    EXPECT_GT(resumed - cut, 22050u / 2) << "the pause held for at least half a second";
+    const size_t rest = heard.size() - resumed;
+    ASSERT_GT(rest, 11025u);
+    EXPECT_TRUE(std::equal(heard.begin() + static_cast<std::ptrdiff_t>(resumed), heard.end(),
+                           reference.samples.begin() + static_cast<std::ptrdiff_t>(cut)));
+}
+
+// A position set through the bus is the start of its frame: it reads back
+// as asked; one that is not a whole frame lands on the frame it falls in.
+TEST_F(PlayerBus, SetPositionLandsOnTheFrameAsked) {
+    PlayerProcess player(folder_);
+    player.start({kDemoYm3});
+    ASSERT_TRUE(waitUntil([&] { return metadata().contains("mpris:trackid"); }));
+    ASSERT_TRUE(call("Pause"));
+    const QVariant track = QVariant::fromValue(metadata().value("mpris:trackid").value<QDBusObjectPath>());
+    for (const auto& [asked, frame] :
+         {std::pair{qlonglong{24680000}, 1234}, std::pair{qlonglong{10009999}, 500}}) {
+        ASSERT_TRUE(call("SetPosition", {track, QVariant::fromValue(asked)}));
+        EXPECT_TRUE(
+            waitUntil([&] { return property("Position").toLongLong() == qlonglong{frame} * 20000; }, 5))
+            << asked << " read back as " << property("Position").toLongLong();
+    }
+    // Seek moves by an offset from there.
+    ASSERT_TRUE(call("Seek", {QVariant::fromValue(qlonglong{-2000000})}));
+    EXPECT_TRUE(waitUntil([&] { return property("Position").toLongLong() == 400 * 20000; }, 5));
+}
+
+TEST_F(PlayerBus, MetadataNamesTheSongHeard) {
+    PlayerProcess player(folder_);
+    player.start({kFormats + "ym6-effects.ym"});
+    ASSERT_TRUE(waitUntil([&] { return metadata().contains("xesam:title"); }));
+    const QVariantMap song = metadata();
+    EXPECT_EQ(song.value("xesam:title").toString().toStdString(), "All effects");
+    EXPECT_EQ(song.value("xesam:artist").toStringList(), QStringList{"Quibrel fixtures"});
+    EXPECT_EQ(song.value("mpris:length").toLongLong(), 4000000);
+}
+
+TEST_F(PlayerBus, SecondLaunchHandsItsSongToTheFirst) {
+    PlayerProcess first(folder_);
+    first.start({kDemoYm3});
+    ASSERT_TRUE(
+        waitUntil([&] { return instanceList("Playlist") == QStringList{QString::fromStdString(kDemoYm3)}; }));
+    PlayerProcess second(folder_, "second.raw");
+    second.start({kFormats + "ym5-plain.ym"});
+    EXPECT_EQ(second.waitForExit(std::chrono::seconds(20)), 0);
+    EXPECT_EQ(instanceList("Playlist"), (QStringList{QString::fromStdString(kDemoYm3),
+                                                     QString::fromStdString(kFormats + "ym5-plain.ym")}));
+}
+
+TEST_F(PlayerBus, BrokenSongIsMarkedAndPassedOver) {
+    const fs::path broken = folder_ / "broken.ym";
+    std::ofstream(broken, std::ios::binary) << "YM5!LeOnArD!cut short";
+    PlayerProcess player(folder_);
+    player.start({broken.string(), kDemoYm3});
+    ASSERT_TRUE(waitUntil([&] { return !instanceList("Failures").value(0).isEmpty(); }));
+    EXPECT_TRUE(instanceList("Failures").value(1).isEmpty());
+    EXPECT_TRUE(waitUntil([&] {
+        return metadata().value("mpris:trackid").value<QDBusObjectPath>().path() ==
+               "/org/quibrel/Player/track/1";
+    }));
+}
+
+}  // namespace

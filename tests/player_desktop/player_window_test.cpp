@@ -1,0 +1,171 @@
+// The player window built in the test: it shows the song heard (texts,
+// format, position as m:ss, voices with their waves) and a screenshot of
+// it is kept for a person to look at; a song that cannot be read is marked
+// with the reason and passed over; the seek bar's frame is the frame heard;
+// an edited list goes on with the song heard; the controls have names.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <filesystem>
+#include <fstream>
+
+#include "player_window.h"
+#include "tests/player_desktop/window_harness.h"
+
+// Fontconfig, under Qt's font database, keeps a pattern of its own to the
+// end of the process: not ours to free. (Read by LeakSanitizer in the
+// sanitizer build, unused elsewhere.)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFormats = QUIBREL_TEST_DATA "/formats/";
+const std::string kDemoYm3 = QUIBREL_SOURCE_DIR "/songs/demo-ym3.ym";
+
+QString labelText(const PlayerWindow& window, const QString& name) {
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->accessibleName() == name) return label->text();
+    return QStringLiteral("<no label %1>").arg(name);
+}
+
+TEST(PlayerWindow, ShowsTheSongHeardWithItsVoices) {
+    testApplication();
+    PlayerWindow window;
+    window.addSongs({kFormats + "ym6-effects.ym"}, true);
+    window.show();
+    // Frames 50-99: the melody on A, a sine timer voice on B, C silent.
+    ASSERT_TRUE(waitFor([&] { return window.view().frame >= 60; }));
+    QTest::qWait(150);
+    EXPECT_EQ(labelText(window, "Title").toStdString(), "All effects");
+    EXPECT_EQ(labelText(window, "File").toStdString(), "ym6-effects.ym");
+    EXPECT_EQ(labelText(window, "Format").toStdString(), "YM6, 1.773 MHz clock, 50 Hz frames");
+    EXPECT_EQ(labelText(window, "Length").toStdString(), "0:04");
+    EXPECT_TRUE(labelText(window, "Position").startsWith("0:0"));
+    EXPECT_EQ(window.windowTitle().toStdString(), "All effects — Quibrel Player");
+    VoiceLevels voices;
+    ASSERT_TRUE(window.session().core()->voicesHeard(voices));
+    EXPECT_GT(voices.level[0], 0);
+    EXPECT_EQ(voices.level[2], 0);
+    const QString shot = QStringLiteral(QUIBREL_TEST_OUTPUT "/player-window-ym6.png");
+    ASSERT_TRUE(window.grab().save(shot));
+}
+
+TEST(PlayerWindow, BrokenSongIsMarkedAndPassedOver) {
+    testApplication();
+    const fs::path broken = fs::path(QUIBREL_TEST_OUTPUT) / "broken.ym";
+    std::ofstream(broken, std::ios::binary) << "YM6!LeOnArD!not a song";
+    PlayerWindow window;
+    window.addSongs({broken.string(), kDemoYm3}, true);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return window.view().hasSong && window.playlist().failed(0); }));
+    EXPECT_EQ(window.view().song.entry, 1);
+    EXPECT_TRUE(window.playlist().failed(0));
+    EXPECT_FALSE(window.playlist().failed(1));
+    EXPECT_TRUE(window.playlist().item(0)->text().contains("cannot be played: "))
+        << window.playlist().item(0)->text().toStdString();
+    EXPECT_EQ(window.playlist().current(), 1);
+    const QString shot = QStringLiteral(QUIBREL_TEST_OUTPUT "/player-window-broken.png");
+    ASSERT_TRUE(window.grab().save(shot));
+}
+
+// A frame asked for is the frame heard; the bar and the clock follow it.
+TEST(PlayerWindow, SeekLandsOnTheFrameAsked) {
+    testApplication();
+    PlayerWindow window;
+    window.addSongs({kDemoYm3}, true);
+    ASSERT_TRUE(waitFor([&] { return window.view().hasSong; }));
+    window.pause();
+    window.seekToFrame(1234);
+    ASSERT_TRUE(waitFor([&] { return window.view().frame == 1234; }));
+    QTest::qWait(150);
+    EXPECT_EQ(window.findChild<QSlider*>()->value(), 1234);
+    EXPECT_EQ(labelText(window, "Position").toStdString(), "0:24");
+}
+
+// Songs added while one plays: the song heard goes on from where it was.
+TEST(PlayerWindow, AddingSongsKeepsTheSongHeard) {
+    testApplication();
+    PlayerWindow window;
+    window.addSongs({kDemoYm3}, true);
+    ASSERT_TRUE(waitFor([&] { return window.view().frame > 20; }));
+    window.pause();
+    QTest::qWait(100);
+    const int64_t frame = window.view().frame;
+    window.addSongs({kFormats + "ym5-plain.ym"}, false);
+    ASSERT_TRUE(waitFor([&] { return window.view().hasSong; }));
+    EXPECT_EQ(window.view().song.entry, 0);
+    EXPECT_EQ(window.view().frame, frame);
+    EXPECT_EQ(window.view().playlistSize, 2);
+}
+
+// No sound device: the window still opens, says why in a bar, and Retry
+// starts the sound once a device is there.
+TEST(PlayerWindow, NoSoundDeviceShowsTheReasonAndRetries) {
+    testApplication();
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    PlayerWindow window;
+    window.addSongs({kDemoYm3}, true);
+    window.show();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    EXPECT_FALSE(window.session().soundRunning());
+    const QLabel* reason = nullptr;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->accessibleName() == "Sound problem") reason = label;
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_TRUE(reason->text().startsWith("No sound: ")) << reason->text().toStdString();
+    ASSERT_TRUE(window.grab().save(QStringLiteral(QUIBREL_TEST_OUTPUT "/player-window-no-sound.png")));
+    QPushButton* retry = nullptr;
+    for (QPushButton* push : window.findChildren<QPushButton*>())
+        if (push->accessibleName() == "Retry the sound device") retry = push;
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    EXPECT_TRUE(window.session().soundRunning());
+    EXPECT_FALSE(reason->isVisible());
+    EXPECT_TRUE(waitFor([&] { return window.view().frame > 5; }));
+}
+
+// Space pauses and plays; Right and Left move by 5 seconds (250 frames).
+TEST(PlayerWindow, KeysDriveTheTransport) {
+    testApplication();
+    PlayerWindow window;
+    window.addSongs({kDemoYm3}, true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitFor([&] { return window.view().frame > 5; }));
+    QTest::keyClick(&window, Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return window.view().state == PlayState::Paused; }));
+    const int64_t frame = window.view().frame;
+    QTest::keyClick(&window, Qt::Key_Right);
+    EXPECT_TRUE(waitFor([&] { return window.view().frame == frame + 250; })) << window.view().frame;
+    QTest::keyClick(&window, Qt::Key_Left);
+    EXPECT_TRUE(waitFor([&] { return window.view().frame == frame; })) << window.view().frame;
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_TRUE(waitFor([&] { return window.view().state == PlayState::Playing; }));
+}
+
+// Every control is reached by Tab and has an accessible name.
+TEST(PlayerWindow, ControlsHaveNamesAndTakeFocus) {
+    testApplication();
+    PlayerWindow window;
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        if (qobject_cast<const QAbstractButton*>(control) == nullptr &&
+            qobject_cast<const QAbstractSlider*>(control) == nullptr)
+            continue;
+        if (control->parentWidget() != nullptr &&
+            qobject_cast<const QAbstractSlider*>(control->parentWidget()))
+            continue;
+        if (control->inherits("QScrollBar") || control->objectName().startsWith("qt_")) continue;
+        EXPECT_FALSE(control->accessibleName().isEmpty())
+            << control->metaObject()->className() << " " << control->objectName().toStdString();
+        EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << control->accessibleName().toStdString();
+    }
+}
+
+}  // namespace
