@@ -44,6 +44,7 @@ PlayerWindow::PlayerWindow(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     connect(&stateTimer_, &QTimer::timeout, this, [this] { refreshState(); });
     stateTimer_.start(100);
+    connect(&exportTimer_, &QTimer::timeout, this, [this] { followExport(); });
     // The voices at the screen's rate.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double hz = screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;

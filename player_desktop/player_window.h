@@ -9,15 +9,19 @@
 #include <QSlider>
 #include <QTimer>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "export_plan.h"
+#include "export_runner.h"
 #include "player_session.h"
 #include "playlist_view.h"
 #include "voice_view.h"
 
 class QActionGroup;
 class QAction;
+class QProgressDialog;
 
 class PlayerWindow final : public QMainWindow {
     Q_OBJECT
@@ -44,6 +48,19 @@ public:
     void seekBy(double seconds);
     void setVolumeDb(int decibels);
 
+    // Exports: the song heard (else the one selected) or the songs
+    // selected, through the Export dialog.
+    std::vector<std::string> songToExport() const;
+    std::vector<std::string> selectedSongs() const;
+    void exportSongs(const std::vector<std::string>& songs);
+    // Writes songs to target (a file for one song, a folder for several)
+    // after asking before replacing files; false when nothing started. run
+    // stands in for the export job in tests.
+    bool startExport(const std::vector<std::string>& songs, const std::string& target,
+                     const ExportFormatChoice& format, ExportRunner::RunJob run = {});
+    const ExportRunner* exportRunner() const { return export_.get(); }
+    QProgressDialog* exportProgress() const { return exportProgress_; }
+
     // What is heard, for remotes.
     PlayerView view() const;
     bool stopped() const { return stopped_; }
@@ -55,6 +72,8 @@ Q_SIGNALS:
     void songChanged();
     void stateChanged();
     void seeked(int64_t microseconds);
+    // An export finished, was cancelled or failed (its words in the status bar).
+    void exportEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,6 +110,11 @@ private:
     void savePlaylist();
     PlaylistOptions order() const;
 
+    bool mayReplace(const std::vector<std::string>& outputs);
+    void followExport();
+    void exportFinished();
+    void showExportFailures(const QString& text);
+
     PlayerSession session_;
     bool stopped_ = false;
     int lastEntry_ = -1;
@@ -120,4 +144,7 @@ private:
 
     QTimer stateTimer_;
     QTimer voiceTimer_;
+    std::unique_ptr<ExportRunner> export_;
+    QProgressDialog* exportProgress_ = nullptr;
+    QTimer exportTimer_;
 };

@@ -61,6 +61,11 @@ void PlayerWindow::buildMenus() {
     file->addAction(QStringLiteral("Open &playlist…"), this, [this] { openPlaylist(); });
     file->addAction(QStringLiteral("&Save playlist…"), QKeySequence::Save, this, [this] { savePlaylist(); });
     file->addSeparator();
+    file->addAction(QStringLiteral("&Export song…"), QKeySequence(Qt::CTRL | Qt::Key_E), this,
+                    [this] { exportSongs(songToExport()); });
+    file->addAction(QStringLiteral("Export se&lected songs…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+                    this, [this] { exportSongs(selectedSongs()); });
+    file->addSeparator();
     file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this, [this] { close(); });
 
     QMenu* playback = menuBar()->addMenu(QStringLiteral("&Playback"));
