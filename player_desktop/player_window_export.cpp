@@ -109,7 +109,9 @@ bool PlayerWindow::startExport(const std::vector<std::string>& songs, const std:
     exportProgress_->setMinimumDuration(0);
     exportProgress_->setAutoClose(false);
     exportProgress_->setAutoReset(false);
-    connect(exportProgress_, &QProgressDialog::canceled, this, [this] { export_->cancel(); });
+    connect(exportProgress_, &QProgressDialog::canceled, this, [this] {
+        if (export_ != nullptr) export_->cancel();
+    });
     exportTimer_.start(50);
     exportProgress_->show();
     return true;
