@@ -194,3 +194,28 @@ TEST(HifiSource, RefusedSongIsReportedAndSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The oscilloscopes' waves: a sounding voice's moves between its level and
+// silence, a silent voice's is flat zero, a voice turned off reads zero; and
+// tracing them leaves the sound as the render has it (checked by the first
+// test, which plays with the meters on).
+TEST(HifiSource, VoicesHaveWavesForTheOscilloscopes) {
+    DrivenCore run({kEffects}, hifiOptions(44100));
+    // Frames 50-99: the melody on A, a sine timer voice on B, C silent.
+    run.play(75 * 882);
+    VoiceLevels voices;
+    ASSERT_TRUE(run.core.voicesHeard(voices));
+    ASSERT_EQ(voices.wavePoints, kVoiceWavePoints);
+    const auto [low, high] = std::minmax_element(voices.wave[0], voices.wave[0] + kVoiceWavePoints);
+    EXPECT_EQ(*low, 0);
+    EXPECT_GT(*high, 0);
+    EXPECT_EQ(*std::max_element(voices.wave[2], voices.wave[2] + kVoiceWavePoints), 0);
+    run.core.changeSetting(PlayerSetting::VoiceA, 0);
+    run.play(kMargin + 2048);
+    ASSERT_TRUE(run.core.voicesHeard(voices));
+    EXPECT_EQ(*std::max_element(voices.wave[0], voices.wave[0] + kVoiceWavePoints), 0);
+}
+
+}  // namespace
