@@ -4,12 +4,11 @@
 // for the oscilloscopes traced on a copy of the chip.
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "common/rates.h"
 #include "hifi_playback/hifi_song_player.h"
-#include "hifi/hifi_chip.h"
 #include "hifi_playback/hifi_song_state.h"
+#include "hifi_playback/hifi_voice_trace.h"
 #include "player/hifi_source.h"
 
 namespace {
@@ -35,7 +34,7 @@ private:
 
     uint32_t rate_;
     HifiSongPlayer player_;
-    std::vector<float> steps_;  // a voice's output, step by step, for its wave
+    HifiVoiceTrace trace_;
 };
 
 bool HifiSource::start(const SongRecord& song, const PlayerSettings& settings, std::string& problem) {
@@ -80,29 +79,21 @@ VoiceLevels HifiSource::levelsNow() {
     return levels;
 }
 
-// The engine's chip only ever sums its voices, so each voice's wave comes
-// from a copy of the chip with that voice alone heard, run on for as long
-// as the classic engine's waves last (their points at its 22050 Hz: 6 ms,
-// without the frames' next writes), so that the scopes of both engines show
-// the same time: the copy's output is that voice's level over 3.
-// The copies leave the chip, and so the sound, untouched.
+// Each voice alone, run on for as long as the classic engine's waves last
+// (their points at its 22050 Hz: 6 ms), so that the scopes of both engines
+// show the same time.
 void HifiSource::traceWaves(VoiceLevels& levels) {
-    const HifiChip& chip = player_.engine->chip;
-    const uint64_t span = uint64_t{chip.clock} / 8 * kVoiceWavePoints / kSampleRate;
+    const uint64_t span = uint64_t{player_.engine->chip.clock} / 8 * kVoiceWavePoints / kSampleRate;
     const auto steps = static_cast<int32_t>(std::max<uint64_t>(span, kVoiceWavePoints));
-    steps_.resize(static_cast<size_t>(steps));
     levels.wavePoints = static_cast<uint8_t>(kVoiceWavePoints);
     for (int v = 0; v < kHifiVoiceCount; ++v) {
-        HifiChip alone = chip;
-        alone.heardVoices = static_cast<uint8_t>(chip.heardVoices & (1u << v));
-        hifiRunChip(alone, steps_.data(), steps);
+        traceHifiVoice(player_, v, steps, trace_);
+        uint8_t* points = levels.wave[v];
         for (int point = 0; point < kVoiceWavePoints; ++point) {
-            const float value = steps_[static_cast<size_t>(int64_t{point} * steps / kVoiceWavePoints)];
-            levels.wave[v][point] =
-                static_cast<uint8_t>(std::clamp(std::lround(value * 3.0f * 255.0f), 0L, 255L));
+            const float value = trace_.output[static_cast<size_t>(int64_t{point} * steps / kVoiceWavePoints)];
+            points[point] = static_cast<uint8_t>(std::clamp(std::lround(value * 255.0f), 0L, 255L));
         }
-        levels.level[v] =
-            std::max(levels.level[v], *std::max_element(levels.wave[v], levels.wave[v] + kVoiceWavePoints));
+        levels.level[v] = std::max(levels.level[v], *std::max_element(points, points + kVoiceWavePoints));
     }
 }
 

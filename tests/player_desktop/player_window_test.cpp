@@ -5,6 +5,7 @@
 // an edited list goes on with the song heard; the controls have names.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -148,6 +149,29 @@ TEST(PlayerWindow, KeysDriveTheTransport) {
     EXPECT_TRUE(waitFor([&] { return window.view().frame == frame; })) << window.view().frame;
     QTest::keyClick(&window, Qt::Key_Space);
     EXPECT_TRUE(waitFor([&] { return window.view().state == PlayState::Playing; }));
+}
+
+// The hi-fi engine chosen from the menu goes on with the song, and its
+// voices have waves too (a screenshot is kept).
+TEST(PlayerWindow, HifiEngineShowsTheVoicesWaves) {
+    testApplication();
+    PlayerWindow window;
+    window.addSongs({kFormats + "ym6-effects.ym"}, true);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return window.view().frame >= 55; }));
+    QAction* hifi = nullptr;
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->text().startsWith("Hi-fi")) hifi = action;
+    ASSERT_NE(hifi, nullptr);
+    hifi->trigger();
+    ASSERT_TRUE(waitFor([&] { return window.view().sampleRate == 44100 && window.view().frame >= 65; }));
+    EXPECT_LT(window.view().frame, 100);
+    VoiceLevels voices;
+    ASSERT_TRUE(window.session().core()->voicesHeard(voices));
+    const auto [low, high] = std::minmax_element(voices.wave[0], voices.wave[0] + voices.wavePoints);
+    EXPECT_LT(*low, *high);
+    QTest::qWait(100);
+    ASSERT_TRUE(window.grab().save(QStringLiteral(QUIBREL_TEST_OUTPUT "/player-window-hifi.png")));
 }
 
 // Every control is reached by Tab and has an accessible name.
