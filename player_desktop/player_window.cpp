@@ -176,7 +176,7 @@ QWidget* PlayerWindow::buildPlaylistPane() {
     playlist_ = new PlaylistView;
     connect(playlist_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { reload(playlist_->row(item), 0, false); });
-    connect(playlist_, &PlaylistView::reordered, this, [this](int entry) { reloadKeepingSong(entry); });
+    connect(playlist_, &PlaylistView::reordered, this, [this] { listEdited(); });
     connect(playlist_, &PlaylistView::pathsDropped, this,
             [this](const std::vector<std::string>& paths) { addSongs(paths, false); });
     rows->addWidget(playlist_, 1);
@@ -196,7 +196,7 @@ QWidget* PlayerWindow::buildPlaylistPane() {
     connect(folder, &QPushButton::clicked, this, [this] { addFolder(); });
     connect(remove, &QPushButton::clicked, this, [this] { removeSelected(); });
     for (QPushButton* mode : {shuffle_, repeat_})
-        connect(mode, &QPushButton::toggled, this, [this] { reloadKeepingSong(playlist_->current()); });
+        connect(mode, &QPushButton::toggled, this, [this] { listEdited(); });
     for (QPushButton* push : {add, folder, remove}) buttons->addWidget(push);
     buttons->addStretch(1);
     buttons->addWidget(shuffle_);

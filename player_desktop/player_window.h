@@ -91,6 +91,7 @@ private:
 
     void reload(int entry, int64_t frame, bool paused);
     void reloadKeepingSong(int entryNow);
+    void listEdited();
     void startSound();
     void refreshState();
     void refreshVoices();
@@ -116,6 +117,7 @@ private:
     void showExportFailures(const QString& text);
 
     PlayerSession session_;
+    std::vector<uint64_t> coreIds_;  // the playlist rows the core's list holds, by id
     bool stopped_ = false;
     int lastEntry_ = -1;
     bool songHeard_ = false;

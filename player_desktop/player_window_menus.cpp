@@ -180,15 +180,13 @@ void PlayerWindow::addFolder() {
     addSongs(songsInFolder(folder.toStdString(), options), false);
 }
 
+// Removing the song heard stops the player, as at a start.
 void PlayerWindow::removeSelected() {
     const QList<QListWidgetItem*> chosen = playlist_->selectedItems();
     if (chosen.isEmpty()) return;
-    QListWidgetItem* heard = playlist_->item(playlist_->current());
-    const bool heardGoes = heard != nullptr && chosen.contains(heard);
     for (QListWidgetItem* item : chosen) delete playlist_->takeItem(playlist_->row(item));
-    const int entryNow = heardGoes || heard == nullptr ? -1 : playlist_->row(heard);
     lastEntry_ = -2;
-    reloadKeepingSong(entryNow);
+    listEdited();
 }
 
 void PlayerWindow::openPlaylist() {

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kFailureRole = Qt::UserRole + 1;
+constexpr int kIdRole = Qt::UserRole + 2;
 
 bool fromOutside(const QDropEvent* event, const QWidget* self) {
     return event->source() != self && event->mimeData()->hasUrls();
@@ -38,6 +39,7 @@ QListWidgetItem* PlaylistView::makeItem(const std::string& path) const {
     const QString qpath = QString::fromStdString(path);
     auto* item = new QListWidgetItem(QFileInfo(qpath).fileName());
     item->setData(kPathRole, qpath);
+    item->setData(kIdRole, QVariant::fromValue<qulonglong>(nextId_++));
     item->setToolTip(qpath);
     item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
     item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
@@ -48,6 +50,12 @@ std::vector<std::string> PlaylistView::paths() const {
     std::vector<std::string> out;
     for (int row = 0; row < count(); ++row)
         out.push_back(item(row)->data(kPathRole).toString().toStdString());
+    return out;
+}
+
+std::vector<uint64_t> PlaylistView::ids() const {
+    std::vector<uint64_t> out;
+    for (int row = 0; row < count(); ++row) out.push_back(item(row)->data(kIdRole).toULongLong());
     return out;
 }
 

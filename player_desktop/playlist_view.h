@@ -14,6 +14,8 @@ public:
     explicit PlaylistView(QWidget* parent = nullptr);
 
     std::vector<std::string> paths() const;
+    // Each row's lasting id, so that an edit can say where every song went.
+    std::vector<uint64_t> ids() const;
     void addPaths(const std::vector<std::string>& paths);
     void setPaths(const std::vector<std::string>& paths);
     // The song heard (-1 none) in bold.
@@ -39,6 +41,7 @@ private:
     QListWidgetItem* makeItem(const std::string& path) const;
 
     int current_ = -1;
+    mutable uint64_t nextId_ = 1;
 };
 
 // The paths a drop or a command line names, folders searched for songs.

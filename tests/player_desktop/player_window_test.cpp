@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "player_window.h"
+#include "tests/player/player_harness.h"
 #include "tests/player_desktop/window_harness.h"
 
 // Fontconfig, under Qt's font database, keeps a pattern of its own to the
@@ -89,7 +90,9 @@ TEST(PlayerWindow, SeekLandsOnTheFrameAsked) {
     EXPECT_EQ(labelText(window, "Position").toStdString(), "0:24");
 }
 
-// Songs added while one plays: the song heard goes on from where it was.
+// Songs added while one plays or is paused: the song heard goes on from
+// where it was, without a break: what the sound card took is the song's
+// render, sample for sample, through the edits.
 TEST(PlayerWindow, AddingSongsKeepsTheSongHeard) {
     testApplication();
     PlayerWindow window;
@@ -103,6 +106,33 @@ TEST(PlayerWindow, AddingSongsKeepsTheSongHeard) {
     EXPECT_EQ(window.view().song.entry, 0);
     EXPECT_EQ(window.view().frame, frame);
     EXPECT_EQ(window.view().playlistSize, 2);
+}
+
+// Songs added and moved while one plays: what the sound card took is the
+// song's render, sample for sample, through the edits.
+TEST(PlayerWindow, EditsWhilePlayingLeaveNoBreak) {
+    testApplication();
+    PlayerWindow window;
+    window.addSongs({kDemoYm3}, true);
+    ASSERT_TRUE(waitFor([&] { return window.view().frame > 10; }));
+    window.addSongs({kFormats + "ym5-plain.ym", kFormats + "ym6-effects.ym"}, false);
+    ASSERT_TRUE(waitFor([&] { return window.view().frame > 20; }));
+    window.playlist().insertItem(0, window.playlist().takeItem(2));
+    Q_EMIT window.playlist().reordered(1);
+    ASSERT_TRUE(waitFor([&] { return window.view().frame > 40; }));
+    EXPECT_EQ(window.view().song.entry, 1);
+    EXPECT_EQ(window.playlist().current(), 1);
+    const fs::path capture = QUIBREL_TEST_OUTPUT "/window-capture.raw";
+    const auto heard = static_cast<int64_t>(fs::file_size(capture) / 2);
+    std::ifstream in(capture, std::ios::binary);
+    std::vector<int16_t> captured(static_cast<size_t>(heard));
+    in.read(reinterpret_cast<char*>(captured.data()), static_cast<std::streamsize>(heard * 2));
+    Reference reference(kDemoYm3);
+    reference.renderTo(heard);
+    ASSERT_GT(heard, 40 * 441);
+    const auto differ = std::mismatch(reference.samples.begin(), reference.samples.end(), captured.begin());
+    EXPECT_EQ(differ.first, reference.samples.end())
+        << "from sample " << (differ.first - reference.samples.begin()) << " of " << heard;
 }
 
 // No sound device: the window still opens, says why in a bar, and Retry
