@@ -159,4 +159,75 @@ TEST(PlaylistPane, FilesDroppedFromOutsideAreCopiedIn) {
         EXPECT_EQ(window.view().state, PlayState::Playing);
     }
 }
+
+// Drags rows of the list as a person does: clicks them (the others with
+// Ctrl), presses on the first and moves it to just above row `before`
+// (below the last row when it is -1), where the button is let go.
+void dragRows(PlayerWindow& window, const std::vector<int>& rows, int before) {
+    PlaylistView& list = window.playlist();
+    QWindow* screen = window.windowHandle();
+    const auto inWindow = [&](QPoint inList) { return list.viewport()->mapTo(&window, inList); };
+    const auto middle = [&](int row) { return inWindow(list.visualItemRect(list.item(row)).center()); };
+    for (size_t i = 0; i < rows.size(); ++i)
+        QTest::mouseClick(screen, Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                          middle(rows[i]));
+    const QRect last = list.visualItemRect(list.item(list.count() - 1));
+    const QPoint target = before >= 0
+                              ? inWindow(list.visualItemRect(list.item(before)).topLeft() + QPoint(8, 1))
+                              : inWindow(last.bottomLeft() + QPoint(8, last.height()));
+    // The drag's own event loop runs from the second move until the release.
+    QTimer::singleShot(50, [screen, target] {
+        QTest::mouseMove(screen, target);
+        QTimer::singleShot(50, [screen, target] { QTest::mouseRelease(screen, Qt::LeftButton, {}, target); });
+    });
+    const QPoint from = middle(rows[0]);
+    QTest::mousePress(screen, Qt::LeftButton, {}, from);
+    QTest::mouseMove(screen, from + QPoint(0, 4));
+    QTest::mouseMove(screen, from + QPoint(0, 3 * QApplication::startDragDistance()));
+}
+
+struct ReorderCase {
+    const char* name;
+    std::vector<int> dragged;
+    int before;
+    std::vector<int> order;  // the old rows in their new places
+    int heardNow;
+};
+
+// The list's entry of the song heard follows it wherever the rows go, and
+// the song goes on from where it was.
+TEST(PlaylistPane, DraggedRowsTakeTheSongHeardWithThem) {
+    paneApplication();
+    const std::vector<std::string> songs = {kPlain, kDemoYm3, kEffects, kDemoYm2};
+    const ReorderCase cases[] = {
+        {"the song heard dragged below the last", {1}, -1, {0, 2, 3, 1}, 3},
+        {"another song dragged above the first", {3}, 0, {3, 0, 1, 2}, 2},
+        {"the songs around it dragged below the last", {0, 2}, -1, {1, 3, 0, 2}, 0},
+    };
+    for (const ReorderCase& reorder : cases) {
+        SCOPED_TRACE(reorder.name);
+        PlayerWindow window;
+        startPlaying(window, songs);
+        PlaylistView& list = window.playlist();
+        // Double-clicking a song plays it.
+        QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {},
+                           list.viewport()->mapTo(&window, list.visualItemRect(list.item(1)).center()));
+        ASSERT_TRUE(waitFor([&] { return window.view().song.entry == 1 && window.view().frame > 10; }));
+        const int64_t frameBefore = window.view().frame;
+
+        dragRows(window, reorder.dragged, reorder.before);
+
+        std::vector<std::string> expected;
+        for (int row : reorder.order) expected.push_back(songs[static_cast<size_t>(row)]);
+        EXPECT_EQ(list.paths(), expected);
+        EXPECT_TRUE(waitFor([&] {
+            return window.view().song.entry == reorder.heardNow && window.view().frame > frameBefore;
+        })) << window.view().song.entry;
+        EXPECT_EQ(window.view().song.path, kDemoYm3);
+        EXPECT_EQ(window.view().state, PlayState::Playing);
+        EXPECT_EQ(list.current(), reorder.heardNow);
+        EXPECT_TRUE(list.item(reorder.heardNow)->font().bold());
+    }
+}
+
 }  // namespace
