@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -57,7 +58,7 @@ void startPlaying(PlayerWindow& window, const std::vector<std::string>& paths) {
     ASSERT_TRUE(waitFor([&] { return window.view().frame > 10; }));
 }
 
-[[maybe_unused]] QAction* menuAction(PlayerWindow& window, const QStringList& path) {
+QAction* menuAction(PlayerWindow& window, const QStringList& path) {
     QList<QAction*> actions = window.menuBar()->actions();
     QAction* found = nullptr;
     for (const QString& text : path) {
@@ -72,7 +73,7 @@ void startPlaying(PlayerWindow& window, const std::vector<std::string>& paths) {
 
 // Answers the next file dialog with file (or cancels it, when empty) as
 // soon as it shows; its title is kept in *title.
-class [[maybe_unused]] DialogAnswer {
+class DialogAnswer {
 public:
     explicit DialogAnswer(QString file, QString* title = nullptr) : file_(std::move(file)), title_(title) {
         QObject::connect(&poll_, &QTimer::timeout, [this] { answer(); });
@@ -87,8 +88,10 @@ private:
             poll_.stop();
             if (title_ != nullptr) *title_ = dialog->windowTitle();
             if (file_.isEmpty()) return dialog->reject();
-            dialog->selectFile(file_);
-            static_cast<QDialog*>(dialog)->accept();  // the dialog's own checks run
+            // Typed into the name field, as a person does; the dialog checks it.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name != nullptr) name->setText(file_);
+            static_cast<QDialog*>(dialog)->accept();
         }
     }
 
@@ -186,6 +189,13 @@ void dragRows(PlayerWindow& window, const std::vector<int>& rows, int before) {
     QTest::mouseMove(screen, from + QPoint(0, 3 * QApplication::startDragDistance()));
 }
 
+// Double-clicking a song plays it.
+void doubleClickRow(PlayerWindow& window, int row) {
+    const PlaylistView& list = window.playlist();
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {},
+                       list.viewport()->mapTo(&window, list.visualItemRect(list.item(row)).center()));
+}
+
 struct ReorderCase {
     const char* name;
     std::vector<int> dragged;
@@ -209,9 +219,7 @@ TEST(PlaylistPane, DraggedRowsTakeTheSongHeardWithThem) {
         PlayerWindow window;
         startPlaying(window, songs);
         PlaylistView& list = window.playlist();
-        // Double-clicking a song plays it.
-        QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {},
-                           list.viewport()->mapTo(&window, list.visualItemRect(list.item(1)).center()));
+        doubleClickRow(window, 1);
         ASSERT_TRUE(waitFor([&] { return window.view().song.entry == 1 && window.view().frame > 10; }));
         const int64_t frameBefore = window.view().frame;
 
@@ -228,6 +236,148 @@ TEST(PlaylistPane, DraggedRowsTakeTheSongHeardWithThem) {
         EXPECT_EQ(list.current(), reorder.heardNow);
         EXPECT_TRUE(list.item(reorder.heardNow)->font().bold());
     }
+}
+
+// Opens the M3U list `file` through the File menu's dialog.
+void openList(PlayerWindow& window, const fs::path& file) {
+    QAction* open = menuAction(window, {"&File", "Open &playlist…"});
+    ASSERT_NE(open, nullptr);
+    QString title;
+    DialogAnswer answer(QString::fromStdString(file.string()), &title);
+    open->trigger();
+    EXPECT_EQ(title.toStdString(), "Open a playlist");
+}
+
+// A list written by another program (a byte order mark, comments, CRLF,
+// paths relative to the list's folder, a song gone) opens as the songs it
+// names, the missing one marked; saved again and opened in a new window,
+// it is the same list.
+TEST(PlaylistPane, M3uListsOpenAndSaveThroughTheFileMenu) {
+    paneApplication();
+    const fs::path folder = freshFolder("m3u");
+    fs::create_directories(folder / "sub");
+    fs::copy_file(kDemoYm3, folder / "sub" / "demo.ym");
+    std::ofstream(folder / "list.m3u8", std::ios::binary)
+        << "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:12,Gone - Missing\r\nmissing.ym\r\n\r\n"
+        << "#EXTINF:60,Demo\r\nsub/demo.ym\r\n"
+        << kPlain << "\r\n";
+    const std::vector<std::string> named = {(folder / "missing.ym").string(),
+                                            (folder / "sub/demo.ym").string(), kPlain};
+    PlayerWindow first;
+    first.show();
+    openList(first, folder / "list.m3u8");
+    EXPECT_EQ(first.playlist().paths(), named);
+    ASSERT_TRUE(waitFor([&] { return first.view().hasSong && first.playlist().failed(0); }));
+    EXPECT_EQ(first.view().song.entry, 1);
+    EXPECT_FALSE(first.playlist().failed(1));
+    EXPECT_TRUE(first.playlist().item(0)->text().contains("cannot be played: "));
+
+    const fs::path saved = folder / "saved.m3u";
+    QString title;
+    {
+        DialogAnswer answer(QString::fromStdString(saved.string()), &title);
+        menuAction(first, {"&File", "&Save playlist…"})->trigger();
+    }
+    EXPECT_EQ(title.toStdString(), "Save the playlist");
+    PlayerWindow second;
+    second.show();
+    openList(second, saved);
+    EXPECT_EQ(second.playlist().paths(), named);
+}
+
+// What the window keeps between runs: the list, the song heard and its
+// frame, volume, the playback modes, the settings and the geometry.
+TEST(PlaylistPane, SessionComesBackAtTheNextStart) {
+    paneApplication();
+    QCoreApplication::setOrganizationName(QStringLiteral("playlist_pane_tests"));
+    QSettings().clear();
+    const std::vector<std::string> songs = {kPlain, kDemoYm3, kEffects};
+    QByteArray geometry;
+    {
+        PlayerWindow before;
+        startPlaying(before, songs);
+        before.setGeometry(60, 70, 640, 500);
+        for (QPushButton* push : before.findChildren<QPushButton*>())
+            if (push->accessibleName() == "Repeat the playlist") push->click();
+        doubleClickRow(before, 1);
+        ASSERT_TRUE(waitFor([&] { return before.view().song.entry == 1; }));
+        before.setVolumeDb(-12);
+        menuAction(before, {"&Settings", "&Waveform", "Triangular"})->trigger();
+        menuAction(before, {"&Settings", "Volume &curve", "Linear"})->trigger();
+        menuAction(before, {"&Settings", "Voice &B"})->trigger();
+        before.pause();
+        before.seekToFrame(777);
+        ASSERT_TRUE(waitFor([&] { return before.view().frame == 777; }));
+        geometry = before.saveGeometry();
+        before.close();
+    }
+    PlayerWindow after;
+    after.restoreSession(true);
+    after.show();
+    EXPECT_EQ(after.playlist().paths(), songs);
+    ASSERT_TRUE(waitFor([&] { return after.view().hasSong && after.view().frame == 777; }));
+    EXPECT_EQ(after.view().song.entry, 1);
+    EXPECT_EQ(after.view().state, PlayState::Paused);
+    EXPECT_EQ(after.view().gainDb, -12.0);
+    for (const QSlider* slider : after.findChildren<QSlider*>())
+        if (slider->accessibleName() == "Volume") {
+            EXPECT_EQ(slider->value(), -12);
+        }
+    const PlayerSettings& heard = after.view().settings;
+    EXPECT_EQ(heard.waveform, 2);
+    EXPECT_EQ(heard.volumeCurve, 2);
+    EXPECT_EQ(heard.voiceEnabled[1], 0);
+    EXPECT_EQ(heard.voiceEnabled[0], 1);
+    EXPECT_TRUE(menuAction(after, {"&Settings", "&Waveform", "Triangular"})->isChecked());
+    EXPECT_FALSE(menuAction(after, {"&Settings", "Voice &B"})->isChecked());
+    bool repeat = false;
+    for (QPushButton* push : after.findChildren<QPushButton*>())
+        if (push->accessibleName() == "Repeat the playlist") repeat = push->isChecked();
+    EXPECT_TRUE(repeat);
+    EXPECT_EQ(after.saveGeometry(), geometry);
+    EXPECT_EQ(after.geometry(), QRect(60, 70, 640, 500));
+}
+
+struct MenuCase {
+    QStringList path;
+    PlayerSetting setting;
+    int value;
+};
+
+// A setting chosen from the menu is what the core plays from then on, in
+// the run heard and in the next one (a list edited starts a new core), and
+// the menu shows it checked.
+TEST(PlaylistPane, SettingsMenuChangesWhatIsPlayed) {
+    paneApplication();
+    const MenuCase cases[] = {
+        {{"&Settings", "&Waveform", "Scie"}, PlayerSetting::Waveform, 3},
+        {{"&Settings", "Volume &curve", "Logarithm 2"}, PlayerSetting::VolumeCurve, 1},
+        {{"&Settings", "&DigiDrums", "4 bits"}, PlayerSetting::DrumWidth, 4},
+        {{"&Settings", "Voice &A"}, PlayerSetting::VoiceA, 0},
+    };
+    for (const MenuCase& menu : cases) {
+        SCOPED_TRACE(menu.path.join('/').toStdString());
+        PlayerWindow window;
+        startPlaying(window, {kEffects});
+        QAction* action = menuAction(window, menu.path);
+        ASSERT_NE(action, nullptr);
+        ASSERT_NE(settingValue(window.view().settings, menu.setting), menu.value);
+        action->trigger();
+        EXPECT_EQ(settingValue(window.view().settings, menu.setting), menu.value);
+        EXPECT_EQ(action->isChecked(), menu.setting < PlayerSetting::VoiceA);
+        window.addSongs({kPlain}, false);
+        ASSERT_TRUE(waitFor([&] { return window.view().playlistSize == 2; }));
+        EXPECT_EQ(settingValue(window.view().settings, menu.setting), menu.value);
+    }
+    // A voice turned off is silent from then on.
+    PlayerWindow window;
+    startPlaying(window, {kEffects});
+    ASSERT_TRUE(waitFor([&] { return window.view().frame >= 60; }));
+    menuAction(window, {"&Settings", "Voice &A"})->trigger();
+    QTest::qWait(300);
+    VoiceLevels voices;
+    ASSERT_TRUE(window.session().core()->voicesHeard(voices));
+    EXPECT_EQ(voices.level[0], 0);
 }
 
 }  // namespace
