@@ -31,12 +31,15 @@ std::vector<std::string> toPaths(const QStringList& list) {
 }
 
 // M3U: one path a line; comment lines (#EXTM3U, #EXTINF) skipped, paths
-// relative to the list's folder.
+// relative to the list's folder. Lists written on other systems often
+// begin with a UTF-8 byte order mark, which is not part of the first line.
 std::vector<std::string> readM3u(const QString& file) {
     std::ifstream in(file.toStdString());
     const QString folder = QFileInfo(file).absolutePath();
+    std::vector<std::string> lines = readPathList(in);
+    if (!lines.empty() && lines[0].starts_with("\xEF\xBB\xBF")) lines[0].erase(0, 3);
     std::vector<std::string> paths;
-    for (const std::string& line : readPathList(in)) {
+    for (const std::string& line : lines) {
         if (line.empty() || line[0] == '#') continue;
         const QString path = QString::fromStdString(line);
         paths.push_back(QFileInfo(path).isAbsolute() ? line : (folder + QChar('/') + path).toStdString());

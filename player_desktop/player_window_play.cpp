@@ -1,7 +1,7 @@
 // The window's transport and what it shows of the run: commands go to the
 // core, the core's view and events come back on timers. A playlist edit
 // hands the edited list to the core, which goes on with the song heard
-// without a break.
+// without a break; files dropped on the window join the list.
 #include <QCloseEvent>
 #include <algorithm>
 
@@ -249,6 +249,18 @@ void PlayerWindow::takeEvents() {
         if (event.kind == PlayerEventKind::SongFailed)
             playlist_->markFailed(event.song.entry, QString::fromStdString(event.problem));
     }
+}
+
+void PlayerWindow::dragEnterEvent(QDragEnterEvent* event) {
+    acceptFileDrag(event);
+}
+
+void PlayerWindow::dragMoveEvent(QDragMoveEvent* event) {
+    acceptFileDrag(event);
+}
+
+void PlayerWindow::dropEvent(QDropEvent* event) {
+    if (acceptFileDrag(event)) addSongs(droppedSongPaths(event), false);
 }
 
 void PlayerWindow::closeEvent(QCloseEvent* event) {

@@ -18,7 +18,32 @@ bool fromOutside(const QDropEvent* event, const QWidget* self) {
     return event->source() != self && event->mimeData()->hasUrls();
 }
 
+// The event's own choice among what is offered falls on a move when a move
+// is offered without a copy.
+Qt::DropAction harmlessAction(Qt::DropActions offered) {
+    if (offered & Qt::CopyAction) return Qt::CopyAction;
+    if (offered & Qt::LinkAction) return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
 }  // namespace
+
+bool acceptFileDrag(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls()) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(harmlessAction(event->possibleActions()));
+    event->accept();
+    return true;
+}
+
+std::vector<std::string> droppedSongPaths(const QDropEvent* event) {
+    QStringList local;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) local << url.toLocalFile();
+    return songPathsFor(local);
+}
 
 std::vector<std::string> songPathsFor(const QStringList& paths) {
     std::vector<std::string> arguments;
@@ -99,26 +124,19 @@ QString PlaylistView::failure(int entry) const {
 
 void PlaylistView::dragEnterEvent(QDragEnterEvent* event) {
     if (!fromOutside(event, this)) return QListWidget::dragEnterEvent(event);
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    acceptFileDrag(event);
 }
 
 void PlaylistView::dragMoveEvent(QDragMoveEvent* event) {
     if (!fromOutside(event, this)) return QListWidget::dragMoveEvent(event);
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    acceptFileDrag(event);
 }
 
 // A move inside the list keeps the song heard by its item; a drop from
 // outside adds the songs it names.
 void PlaylistView::dropEvent(QDropEvent* event) {
     if (fromOutside(event, this)) {
-        QStringList local;
-        for (const QUrl& url : event->mimeData()->urls())
-            if (url.isLocalFile()) local << url.toLocalFile();
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-        Q_EMIT pathsDropped(songPathsFor(local));
+        if (acceptFileDrag(event)) Q_EMIT pathsDropped(droppedSongPaths(event));
         return;
     }
     QListWidgetItem* heard = item(current_);

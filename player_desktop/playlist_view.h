@@ -4,6 +4,7 @@
 // with the reason.
 #pragma once
 
+#include <QDropEvent>
 #include <QListWidget>
 #include <string>
 #include <vector>
@@ -46,3 +47,11 @@ private:
 
 // The paths a drop or a command line names, folders searched for songs.
 std::vector<std::string> songPathsFor(const QStringList& paths);
+
+// A drag of files from outside (a file manager) is taken as a copy or a
+// link, never as a move: the file manager would answer a move by deleting
+// the files. Offered a move only, it is taken with no action for the
+// source to carry out. False, and refused, when it carries no files.
+bool acceptFileDrag(QDropEvent* event);
+// The songs a drop of files names.
+std::vector<std::string> droppedSongPaths(const QDropEvent* event);

@@ -2,13 +2,16 @@
 // format, position as m:ss, voices with their waves) and a screenshot of
 // it is kept for a person to look at; a song that cannot be read is marked
 // with the reason and passed over; the seek bar's frame is the frame heard;
-// an edited list goes on with the song heard; the controls have names.
+// an edited list goes on with the song heard; the keys act; the controls
+// have names.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -162,11 +165,12 @@ TEST(PlayerWindow, NoSoundDeviceShowsTheReasonAndRetries) {
     EXPECT_TRUE(waitFor([&] { return window.view().frame > 5; }));
 }
 
-// Space pauses and plays; Right and Left move by 5 seconds (250 frames).
+// Space pauses and plays; Right and Left move by 5 seconds (250 frames);
+// Delete, in the list, removes the chosen songs; Ctrl+O asks for songs.
 TEST(PlayerWindow, KeysDriveTheTransport) {
     testApplication();
     PlayerWindow window;
-    window.addSongs({kDemoYm3}, true);
+    window.addSongs({kDemoYm3, kFormats + "ym5-plain.ym", kFormats + "ym6-effects.ym"}, true);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(waitFor([&] { return window.view().frame > 5; }));
@@ -179,6 +183,31 @@ TEST(PlayerWindow, KeysDriveTheTransport) {
     EXPECT_TRUE(waitFor([&] { return window.view().frame == frame; })) << window.view().frame;
     QTest::keyClick(&window, Qt::Key_Space);
     EXPECT_TRUE(waitFor([&] { return window.view().state == PlayState::Playing; }));
+
+    // The song heard stays, playing on.
+    PlaylistView& list = window.playlist();
+    list.setFocus();
+    list.setCurrentRow(1);
+    list.item(2)->setSelected(true);
+    QTest::keyClick(&list, Qt::Key_Delete);
+    EXPECT_EQ(list.paths(), std::vector<std::string>{kDemoYm3});
+    EXPECT_TRUE(waitFor([&] { return window.view().playlistSize == 1 && window.view().frame > frame; }));
+    EXPECT_EQ(window.view().song.path, kDemoYm3);
+
+    QString asked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog != nullptr && dialog->isVisible()) {
+                asked = dialog->windowTitle();
+                dialog->reject();
+            }
+    });
+    answer.start(20);
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked.toStdString(), "Open songs");
+    EXPECT_EQ(list.count(), 1);
 }
 
 // The hi-fi engine chosen from the menu goes on with the song, and its

@@ -10,12 +10,15 @@
 #include <functional>
 #include <string>
 
-inline QApplication& testApplication() {
+// platform: the first call's is used. "minimal" carries a drag inside the
+// program through to its drop (offscreen's drags end at once); offscreen
+// makes the window active, for its shortcuts.
+inline QApplication& testApplication(const char* platform = "offscreen") {
     static int argc = 1;
     static char name[] = "player_window_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QApplication* app = [platform] {
+        setenv("QT_QPA_PLATFORM", platform, 0);
         setenv("SDL_AUDIODRIVER", "disk", 1);
         const std::string capture = std::string(QUIBREL_TEST_OUTPUT) + "/window-capture.raw";
         setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
