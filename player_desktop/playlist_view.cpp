@@ -48,7 +48,9 @@ std::vector<std::string> droppedSongPaths(const QDropEvent* event) {
 std::vector<std::string> songPathsFor(const QStringList& paths) {
     std::vector<std::string> arguments;
     for (const QString& path : paths) arguments.push_back(path.toStdString());
-    return collectSongPaths(arguments, SongPathOptions{});
+    SongPathOptions options;
+    options.recursive = true;
+    return collectSongPaths(arguments, options);
 }
 
 PlaylistView::PlaylistView(QWidget* parent) : QListWidget(parent) {
@@ -142,5 +144,20 @@ void PlaylistView::dropEvent(QDropEvent* event) {
     QListWidgetItem* heard = item(current_);
     QListWidget::dropEvent(event);
     current_ = heard != nullptr ? row(heard) : -1;
+    Q_EMIT reordered(current_);
+}
+
+// Rows dragged to another list as a move leave this one: the list is edited
+// as by Remove.
+void PlaylistView::startDrag(Qt::DropActions actions) {
+    // By id: the item heard may be gone with the rows.
+    const QListWidgetItem* now = item(current_);
+    const QVariant heard = now != nullptr ? now->data(kIdRole) : QVariant();
+    const int before = count();
+    QListWidget::startDrag(actions);
+    if (count() == before) return;
+    current_ = -1;
+    for (int row = 0; row < count() && heard.isValid(); ++row)
+        if (item(row)->data(kIdRole) == heard) current_ = row;
     Q_EMIT reordered(current_);
 }

@@ -28,7 +28,8 @@ public:
     QString failure(int entry) const;
 
 Q_SIGNALS:
-    // Rows were moved by dragging: the entry heard is now at currentEntry.
+    // Rows were moved by dragging (or dragged away to another list): the
+    // entry heard is now at currentEntry (-1: it went).
     void reordered(int currentEntry);
     // Files or folders were dropped from outside.
     void pathsDropped(const std::vector<std::string>& paths);
@@ -37,6 +38,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void startDrag(Qt::DropActions actions) override;
 
 private:
     QListWidgetItem* makeItem(const std::string& path) const;
@@ -45,7 +47,8 @@ private:
     mutable uint64_t nextId_ = 1;
 };
 
-// The paths a drop or a command line names, folders searched for songs.
+// The paths a drop or a command line names, folders and their subfolders
+// searched for songs.
 std::vector<std::string> songPathsFor(const QStringList& paths);
 
 // A drag of files from outside (a file manager) is taken as a copy or a
