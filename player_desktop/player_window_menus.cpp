@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <fstream>
 
+#include "io/output_file.h"
 #include "player/song_paths.h"
 #include "player_window.h"
 #include "song_texts.h"
@@ -47,11 +48,11 @@ std::vector<std::string> readM3u(const QString& file) {
     return paths;
 }
 
+// Written whole or not at all: a failed save leaves the old list as it was.
 bool writeM3u(const QString& file, const std::vector<std::string>& paths) {
-    std::ofstream out(file.toStdString(), std::ios::binary);
-    out << "#EXTM3U\n";
-    for (const std::string& path : paths) out << path << "\n";
-    return static_cast<bool>(out.flush());
+    std::string text = "#EXTM3U\n";
+    for (const std::string& path : paths) text += path + "\n";
+    return writeWholeFile(file.toStdString(), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 }  // namespace
@@ -201,9 +202,10 @@ void PlayerWindow::openPlaylist() {
 }
 
 void PlayerWindow::savePlaylist() {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save the playlist"),
-                                                      QStringLiteral("playlist.m3u"), kListFilter);
+    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save the playlist"),
+                                                QStringLiteral("playlist.m3u"), kListFilter);
     if (file.isEmpty()) return;
+    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".m3u");
     if (!writeM3u(file, playlist_->paths()))
         QMessageBox::warning(this, QStringLiteral("Quibrel Player"),
                              QStringLiteral("The playlist could not be written to %1.").arg(file));

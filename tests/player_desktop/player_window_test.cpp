@@ -125,7 +125,7 @@ TEST(PlayerWindow, EditsWhilePlayingLeaveNoBreak) {
     ASSERT_TRUE(waitFor([&] { return window.view().frame > 40; }));
     EXPECT_EQ(window.view().song.entry, 1);
     EXPECT_EQ(window.playlist().current(), 1);
-    const fs::path capture = QUIBREL_TEST_OUTPUT "/window-capture.raw";
+    const fs::path capture = windowCapturePath();
     const auto heard = static_cast<int64_t>(fs::file_size(capture) / 2);
     std::ifstream in(capture, std::ios::binary);
     std::vector<int16_t> captured(static_cast<size_t>(heard));
