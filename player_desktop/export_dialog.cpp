@@ -54,11 +54,9 @@ std::string ExportDialog::target() const {
 // A file name takes the extension of the format chosen.
 void ExportDialog::formatChanged() {
     if (intoFolder_ || targetEdit_->text().isEmpty()) return;
-    const QFileInfo file(targetEdit_->text());
-    const QString folder =
-        file.path() == QStringLiteral(".") && !targetEdit_->text().startsWith(QStringLiteral("./"))
-            ? QString()
-            : file.path() + QChar('/');
+    const QString typed = targetEdit_->text();
+    const QFileInfo file(typed);
+    const QString folder = typed.contains(QChar('/')) ? file.path() + QChar('/') : QString();
     targetEdit_->setText(folder + file.completeBaseName() + QChar('.') + format().extension);
 }
 

@@ -1,6 +1,6 @@
 // The window's exports: the song heard or the songs selected, in a format
-// the dialog offers, at the settings and engine heard. The files are
-// written by the export jobs of quibrel-cli on a thread of their own, with
+// the dialog offers, at the settings and engine heard. The files are written
+// by the export jobs quibrel-cli export runs, on a thread of their own, with
 // a progress dialog whose Cancel stops them, after a question before any
 // existing file is replaced.
 #include <QDir>
