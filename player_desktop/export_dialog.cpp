@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -19,6 +20,7 @@ ExportDialog::ExportDialog(std::vector<ExportFormatChoice> formats, bool intoFol
     formatBox_->setAccessibleName(QStringLiteral("Format"));
     for (const ExportFormatChoice& format : formats_) formatBox_->addItem(format.name);
     targetEdit_ = new QLineEdit(suggested);
+    targetEdit_->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
     targetEdit_->setAccessibleName(intoFolder ? QStringLiteral("Folder") : QStringLiteral("File"));
     auto* browse = new QPushButton(QStringLiteral("&Browse…"));
     browse->setAccessibleName(QStringLiteral("Browse"));
@@ -29,7 +31,9 @@ ExportDialog::ExportDialog(std::vector<ExportFormatChoice> formats, bool intoFol
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Export"));
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("&Format:"), formatBox_);
-    form->addRow(intoFolder ? QStringLiteral("Into &folder:") : QStringLiteral("&File:"), targetRow);
+    auto* targetLabel = new QLabel(intoFolder ? QStringLiteral("Into &folder:") : QStringLiteral("F&ile:"));
+    targetLabel->setBuddy(targetEdit_);
+    form->addRow(targetLabel, targetRow);
     form->addRow(buttons);
     connect(browse, &QPushButton::clicked, this, [this] { this->browse(); });
     connect(formatBox_, &QComboBox::currentIndexChanged, this, [this] { formatChanged(); });

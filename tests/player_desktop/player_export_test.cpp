@@ -75,6 +75,7 @@ TEST(PlayerExport, SongHeardIsWrittenAsTheCommandLineWritesIt) {
     const fs::path folder = freshFolder("export-heard");
     whenShown<ExportDialog>([&](ExportDialog* dialog) {
         EXPECT_TRUE(dialog->targetEdit()->text().endsWith("demo-ym3.wav"));
+        dialog->grab().save(QUIBREL_TEST_OUTPUT "/export-dialog.png");
         dialog->targetEdit()->setText(QString::fromStdString((folder / "heard").string()));
         dialog->accept();
     });
@@ -149,6 +150,7 @@ TEST(PlayerExport, CancelStopsTheSongWrittenAndTheRest) {
     ASSERT_TRUE(waitFor(
         [&] { return window.exportProgress() != nullptr && window.exportProgress()->value() >= 150; }));
     EXPECT_TRUE(window.exportProgress()->labelText().contains("demo-ym2.ym (1 of 2)"));
+    ASSERT_TRUE(window.exportProgress()->grab().save(QUIBREL_TEST_OUTPUT "/export-progress.png"));
     window.exportProgress()->findChild<QPushButton*>()->click();
     ASSERT_TRUE(exportEnded(window));
     EXPECT_EQ(started.load(), 1);
