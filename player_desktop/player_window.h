@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_clock.h"
 #include "player_session.h"
 #include "playlist_view.h"
 #include "voice_view.h"
@@ -49,6 +50,10 @@ public:
     bool stopped() const { return stopped_; }
     PlayerSession& session() { return session_; }
     PlaylistView& playlist() { return *playlist_; }
+    // The voices' views and the clock they are redrawn on, for a run that
+    // measures its frames.
+    const std::array<VoiceView*, 3>& voiceViews() const { return voices_; }
+    const FrameClock& voiceClock() const { return voiceClock_; }
 
 Q_SIGNALS:
     // The song heard or the play state changed (for remotes).
@@ -119,5 +124,5 @@ private:
     QActionGroup* engineGroup_ = nullptr;
 
     QTimer stateTimer_;
-    QTimer voiceTimer_;
+    FrameClock voiceClock_;
 };
