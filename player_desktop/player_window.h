@@ -81,6 +81,7 @@ private:
     void refreshState();
     void refreshVoices();
     void takeEvents();
+    void showPlaying(bool playing);
     void showSong(const PlayerView& view);
     void showPosition(const PlayerView& view);
     void seekBarReleased();
