@@ -44,6 +44,7 @@ PlayerWindow::PlayerWindow(QWidget* parent) : QMainWindow(parent) {
     stateTimer_.start(100);
     connect(&voiceClock_, &FrameClock::ticked, this, [this] { refreshVoices(); });
     voiceClock_.start(screenRefreshRate());
+    session_.viewsPerSecond = voiceClock_.rate();
     resize(760, 560);
 }
 
