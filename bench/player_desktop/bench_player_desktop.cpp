@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,14 +113,14 @@ std::string readLine(const Child& child, std::chrono::seconds most) {
     return line;
 }
 
-// CPU seconds a process has used so far (user and system).
+// CPU seconds a process has used so far, all its threads, user and system,
+// from the scheduler's own count (exact, where the ticks of /proc/PID/stat
+// are too coarse for a few percent of a core).
 double cpuSeconds(pid_t pid) {
-    std::ifstream stat(fs::path("/proc") / std::to_string(pid) / "stat");
-    std::string field;
-    double ticks = 0;
-    for (int i = 1; i <= 15 && stat >> field; ++i)
-        if (i == 14 || i == 15) ticks += std::stod(field);
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    clockid_t clock = 0;
+    timespec used{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) return 0.0;
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
 // Waits for the child's end; returns its peak resident memory in MB.
