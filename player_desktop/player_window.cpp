@@ -5,9 +5,7 @@
 #include "player_window.h"
 
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
@@ -45,11 +43,9 @@ PlayerWindow::PlayerWindow(QWidget* parent) : QMainWindow(parent) {
     connect(&stateTimer_, &QTimer::timeout, this, [this] { refreshState(); });
     stateTimer_.start(100);
     connect(&exportTimer_, &QTimer::timeout, this, [this] { followExport(); });
-    // The voices at the screen's rate.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double hz = screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
-    connect(&voiceTimer_, &QTimer::timeout, this, [this] { refreshVoices(); });
-    voiceTimer_.start(static_cast<int>(1000.0 / hz));
+    connect(&voiceClock_, &FrameClock::ticked, this, [this] { refreshVoices(); });
+    voiceClock_.start(screenRefreshRate());
+    session_.viewsPerSecond = voiceClock_.rate();
     resize(760, 560);
 }
 

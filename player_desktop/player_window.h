@@ -15,6 +15,7 @@
 
 #include "export_plan.h"
 #include "export_runner.h"
+#include "frame_clock.h"
 #include "player_session.h"
 #include "playlist_view.h"
 #include "voice_view.h"
@@ -66,6 +67,10 @@ public:
     bool stopped() const { return stopped_; }
     PlayerSession& session() { return session_; }
     PlaylistView& playlist() { return *playlist_; }
+    // The voices' views and the clock they are redrawn on, for a run that
+    // measures its frames.
+    const std::array<VoiceView*, 3>& voiceViews() const { return voices_; }
+    const FrameClock& voiceClock() const { return voiceClock_; }
 
 Q_SIGNALS:
     // The song heard or the play state changed (for remotes).
@@ -100,6 +105,7 @@ private:
     void refreshState();
     void refreshVoices();
     void takeEvents();
+    void showPlaying(bool playing);
     void showSong(const PlayerView& view);
     void showPosition(const PlayerView& view);
     void seekBarReleased();
@@ -149,7 +155,7 @@ private:
     QActionGroup* engineGroup_ = nullptr;
 
     QTimer stateTimer_;
-    QTimer voiceTimer_;
+    FrameClock voiceClock_;
     std::unique_ptr<ExportRunner> export_;
     QProgressDialog* exportProgress_ = nullptr;
     QTimer exportTimer_;

@@ -175,10 +175,7 @@ void PlayerWindow::refreshState() {
     songHeard_ = heard.hasSong;
     showSong(heard);
     showPosition(heard);
-    const bool playing = heard.hasSong && heard.state == PlayState::Playing && !stopped_;
-    playButton_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-    playButton_->setAccessibleName(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
-    playButton_->setToolTip(playButton_->accessibleName());
+    showPlaying(heard.hasSong && heard.state == PlayState::Playing && !stopped_);
     if (heard.state != lastState_) {
         lastState_ = heard.state;
         Q_EMIT stateChanged();
@@ -188,6 +185,16 @@ void PlayerWindow::refreshState() {
         soundReason_->setText(QStringLiteral("Sound stopped: %1").arg(QString::fromStdString(lost)));
         soundBar_->show();
     }
+}
+
+// The play button says what it does next; its icon is looked up only when
+// that changes (a lookup reads the style's icon files).
+void PlayerWindow::showPlaying(bool playing) {
+    const QString action = playing ? QStringLiteral("Pause") : QStringLiteral("Play");
+    if (playButton_->accessibleName() == action) return;
+    playButton_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    playButton_->setAccessibleName(action);
+    playButton_->setToolTip(action);
 }
 
 void PlayerWindow::showSong(const PlayerView& heard) {

@@ -557,3 +557,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ListEdit>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// An underrun is a pull that finds less rendered than it asks for while
+// the run goes on: the output fills in the held level and the view counts
+// it. A pull while paused or after the run's end wants nothing rendered.
+TEST(PlayerCore, UnderrunsCountPullsThatFindTooLittleRendered) {
+    DrivenCore run({kFormats + "ym6-effects.ym"});
+    run.play(20000);
+    EXPECT_EQ(run.core.view().underruns, 0u);
+    // The engine has not kept up: more asked for than it rendered ahead.
+    const PlayerOptions options;
+    run.output.pullNow(options.queueSamples + options.pieceSamples);
+    EXPECT_EQ(run.core.view().underruns, 1u);
+    EXPECT_EQ(run.heard().back(), run.heard()[run.heard().size() - 2]);
+    run.output.pullNow(256);
+    EXPECT_EQ(run.core.view().underruns, 2u);
+    run.core.setPaused(true);
+    run.output.pullNow(256);
+    EXPECT_EQ(run.core.view().underruns, 2u);
+    run.core.setPaused(false);
+    run.play(200 * 441 + 5000);
+    EXPECT_TRUE(run.core.finished());
+    EXPECT_EQ(run.core.view().underruns, 2u);
+}
