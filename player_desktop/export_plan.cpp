@@ -25,15 +25,6 @@ const char* formatTitle(EncodedFormat format) {
     return "";
 }
 
-SettingChoices choicesOf(const PlayerSettings& settings) {
-    SettingChoices choices;
-    choices.waveform = settings.waveform;
-    choices.volumeCurve = settings.volumeCurve;
-    choices.drumWidth = settings.drumWidth;
-    for (int voice = 0; voice < 3; ++voice) choices.voiceEnabled[voice] = settings.voiceEnabled[voice];
-    return choices;
-}
-
 }  // namespace
 
 std::vector<ExportFormatChoice> exportFormatChoices(PlayerEngineKind engine) {
@@ -52,7 +43,7 @@ ExportJob exportJobFor(const std::string& song, const std::string& output, const
     ExportJob job;
     job.song = song;
     job.output = output;
-    job.settings = choicesOf(settings);
+    job.settings = settingChoicesFor(settings);
     job.hifi = engine == PlayerEngineKind::Hifi;
     job.encoded = format.encoded || job.hifi;
     job.encoding.format = format.encoded ? format.format : EncodedFormat::Wav16;

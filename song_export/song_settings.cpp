@@ -23,3 +23,12 @@ PlayerSettings playerSettings(const SettingChoices& settings) {
     for (int voice = 0; voice < 3; ++voice) player.voiceEnabled[voice] = settings.voiceEnabled[voice];
     return player;
 }
+
+SettingChoices settingChoicesFor(const PlayerSettings& settings) {
+    SettingChoices choices;
+    choices.waveform = settings.waveform;
+    choices.volumeCurve = settings.volumeCurve;
+    choices.drumWidth = settings.drumWidth;
+    for (int voice = 0; voice < 3; ++voice) choices.voiceEnabled[voice] = settings.voiceEnabled[voice];
+    return choices;
+}

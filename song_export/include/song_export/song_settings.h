@@ -18,3 +18,5 @@ struct SettingChoices {
 
 void applySettings(ChipEmulator& chip, const SettingChoices& settings);
 PlayerSettings playerSettings(const SettingChoices& settings);
+// The choices a player's settings stand for (a desktop player's export).
+SettingChoices settingChoicesFor(const PlayerSettings& settings);
