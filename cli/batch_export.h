@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "export_choices.h"
-#include "export_job.h"
+#include "song_export/export_job.h"
 
 // The songs and folders of the choices converted into their output folder.
 // 0 when every song was written, kExitBatchFailures when some were not.

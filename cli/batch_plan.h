@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "export_choices.h"
-#include "export_job.h"
+#include "song_export/export_job.h"
 
 struct BatchPlan {
     std::vector<ExportJob> jobs;

@@ -12,13 +12,9 @@
 #include "formats/song_record.h"
 #include "io/output_file.h"
 #include "playback/song_player.h"
-
-// Emulation settings chosen on the command line, applied through the setters.
-struct SettingChoices {
-    int waveform = Square;
-    int volumeCurve = Logarithm;
-    int drumWidth = 8;
-};
+#include "song_export/failure_text.h"
+#include "song_export/loaded_song.h"
+#include "song_export/song_settings.h"
 
 struct ExportOptions {
     SettingChoices settings;
@@ -59,30 +55,12 @@ int runSongExport(const ExportOptions& options);
 int runSongRender(const RenderOptions& options);
 int runSongInfo(const InfoOptions& options);
 
-// A song and an emulator of its own, as a freshly started program has them:
-// the emulator's random sequence starts where the program's does.
-struct LoadedSong {
-    std::unique_ptr<ChipEmulator> chip = std::make_unique<ChipEmulator>();
-    SongImage song;
-
-    LoadedSong() = default;
-    LoadedSong(const LoadedSong&) = delete;
-    LoadedSong& operator=(const LoadedSong&) = delete;
-    ~LoadedSong();
-};
-
-// Shared steps: the setters for the choices; loading a song, with the load
-// result's text on standard error.
-void applySettings(ChipEmulator& chip, const SettingChoices& settings);
+// Loading a song, with the load result's text on standard error.
 bool loadSongOrReport(const std::string& path, LoadedSong& loaded, int& exitStatus);
 
 // Reading a song through the formats path, with what is wrong on standard
 // error (the file named safely) and the exit status set.
 bool readSongOrReport(const std::string& path, SongRecord& song, int& exitStatus);
-// What a song that will not read says.
-std::string songReadFailure(const SongReadResult& result);
-// The player's settings for the choices.
-PlayerSettings playerSettings(const SettingChoices& settings);
 
 // Opens an output named on the command line: "-" is standard output. An
 // output that is the input file itself is refused before anything is opened,

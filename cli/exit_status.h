@@ -2,34 +2,11 @@
 // that documents them in --help.
 #pragma once
 
-#include "common/song_types.h"
-#include "formats/read_song.h"
+#include "song_export/export_status.h"
 
-inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // the input to pack cannot be read or packed
 inline constexpr int kExitUsage = 2;
-inline constexpr int kExitOutput = 3;         // the output cannot be created or written
-inline constexpr int kExitTooLong = 4;        // the song is too long for a WAV file
 inline constexpr int kExitBatchFailures = 5;  // some songs of a batch export failed
-// The hi-fi engine cannot play the song: its chip clock and frame rate give
-// frames shorter than a chip step (or the resampler failed).
-inline constexpr int kExitHifiRefused = 6;
-
-// A song that fails to load exits with 10 + its load result:
-// 11 out of memory, 12 depacking error, 13 bad format, 14 not found, 15 corrupted.
-inline constexpr int kExitLoadBase = 10;
-
-inline int loadExitStatus(LoadError error) {
-    return kExitLoadBase + static_cast<int>(error);
-}
-
-// A song that the formats path (the default) cannot read exits with 20 +
-// the kind of failure: 21 to 28, listed below.
-inline constexpr int kExitReadBase = 20;
-
-inline int readExitStatus(SongReadError error) {
-    return kExitReadBase + static_cast<int>(error);
-}
 
 // play: the sound device cannot be opened (or stops), no song can be
 // played, some songs could not be read (the others played), the player

@@ -5,7 +5,7 @@
 #include "commands.h"
 #include "exit_status.h"
 #include "progress_bar.h"
-#include "wav_song_export.h"
+#include "song_export/wav_song_export.h"
 
 namespace {
 
@@ -20,6 +20,7 @@ int exportWithProgress(WavSongExport exportSong, const ExportOptions& options) {
             if (!started) bar = startProgress(total);
             started = true;
             showProgress(bar, done);
+            return true;
         });
     if (started) endProgress(bar);
     if (result.status == kExitOk) return kExitOk;

@@ -41,8 +41,3 @@ void addPlayEngineOptions(CLI::App& command, EngineChoices& choices);
 // render --engine hifi: raw mono samples at the chosen rate (16-bit signed
 // or 32-bit float, little-endian), looping through the song's end.
 int runHifiRender(const RenderOptions& options, const EngineChoices& choices);
-
-struct HifiSongPlayer;
-// Starts the hi-fi engine on a song; false with what is wrong in words
-// when it cannot play it (the exit status is then kExitHifiRefused).
-bool startHifiSongOrSay(HifiSongPlayer& player, const SongRecord& song, uint32_t rate, std::string& failure);

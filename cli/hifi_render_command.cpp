@@ -7,6 +7,7 @@
 #include "exit_status.h"
 #include "hifi_commands.h"
 #include "hifi_playback/hifi_song_player.h"
+#include "song_export/song_pcm.h"
 #include "render_output.h"
 
 namespace {

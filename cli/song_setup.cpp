@@ -1,5 +1,5 @@
-// Steps every quibrel-cli command shares: the emulation settings pushed
-// through the setters, and loading a song with its failure reported.
+// Steps every quibrel-cli command shares: loading or reading a song and
+// opening an output, with each failure reported on standard error.
 #include <cstdio>
 
 #include "commands.h"
@@ -8,17 +8,6 @@
 #include "io/output_file.h"
 #include "io/printable.h"
 #include "loader/load_song.h"
-#include "loader/song_image.h"
-
-LoadedSong::~LoadedSong() {
-    releaseSong(song);
-}
-
-void applySettings(ChipEmulator& chip, const SettingChoices& settings) {
-    setWaveform(chip, settings.waveform);
-    setVolumeCurve(chip, settings.volumeCurve);
-    setDrumWidth(chip, settings.drumWidth);
-}
 
 bool loadSongOrReport(const std::string& path, LoadedSong& loaded, int& exitStatus) {
     LoadError result = loadSong(*loaded.chip, loaded.song, path.c_str());
@@ -56,16 +45,4 @@ bool readSongOrReport(const std::string& path, SongRecord& song, int& exitStatus
     if (result.error == SongReadError::Ok) return true;
     exitStatus = reportFailure(path, songReadFailure(result), readExitStatus(result.error));
     return false;
-}
-
-std::string songReadFailure(const SongReadResult& result) {
-    return std::string(songReadErrorText(result.error)) + ": " + result.detail;
-}
-
-PlayerSettings playerSettings(const SettingChoices& settings) {
-    PlayerSettings player;
-    player.waveform = settings.waveform;
-    player.volumeCurve = settings.volumeCurve;
-    player.drumWidth = settings.drumWidth;
-    return player;
 }

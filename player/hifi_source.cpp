@@ -1,12 +1,14 @@
 // The hi-fi engine as a sample source: the hi-fi song player with state
 // keeping on, its voices turned off and on for the listener, its meters read
-// from the chip's volumes after each piece rendered.
+// from the chip's volumes after each piece rendered, and each voice's wave
+// for the oscilloscopes traced on a copy of the chip.
 #include <algorithm>
 #include <cmath>
 
 #include "common/rates.h"
 #include "hifi_playback/hifi_song_player.h"
 #include "hifi_playback/hifi_song_state.h"
+#include "hifi_playback/hifi_voice_trace.h"
 #include "player/hifi_source.h"
 
 namespace {
@@ -27,10 +29,12 @@ public:
     void restoreState(const SourceState& state) override { restoreHifiSongState(player_, state.bytes); }
 
 private:
-    VoiceLevels levelsNow() const;
+    VoiceLevels levelsNow();
+    void traceWaves(VoiceLevels& levels);
 
     uint32_t rate_;
     HifiSongPlayer player_;
+    HifiVoiceTrace trace_;
 };
 
 bool HifiSource::start(const SongRecord& song, const PlayerSettings& settings, std::string& problem) {
@@ -67,11 +71,30 @@ void HifiSource::applySetting(PlayerSetting setting, int value) {
 
 // The chip runs a little ahead of the output (a block of steps and the
 // resampler's look-ahead): a few milliseconds, well inside a meter's piece.
-VoiceLevels HifiSource::levelsNow() const {
+VoiceLevels HifiSource::levelsNow() {
     VoiceLevels levels;
     for (int v = 0; v < kHifiVoiceCount; ++v)
         levels.level[v] = static_cast<uint8_t>(std::lround(hifiVoiceLevel(player_.engine->chip, v) * 255.0f));
+    traceWaves(levels);
     return levels;
+}
+
+// Each voice alone, run on for as long as the classic engine's waves last
+// (their points at its 22050 Hz: 6 ms), so that the scopes of both engines
+// show the same time.
+void HifiSource::traceWaves(VoiceLevels& levels) {
+    const uint64_t span = uint64_t{player_.engine->chip.clock} / 8 * kVoiceWavePoints / kSampleRate;
+    const auto steps = static_cast<int32_t>(std::max<uint64_t>(span, kVoiceWavePoints));
+    levels.wavePoints = static_cast<uint8_t>(kVoiceWavePoints);
+    for (int v = 0; v < kHifiVoiceCount; ++v) {
+        traceHifiVoice(player_, v, steps, trace_);
+        uint8_t* points = levels.wave[v];
+        for (int point = 0; point < kVoiceWavePoints; ++point) {
+            const float value = trace_.output[static_cast<size_t>(int64_t{point} * steps / kVoiceWavePoints)];
+            points[point] = static_cast<uint8_t>(std::clamp(std::lround(value * 255.0f), 0L, 255L));
+        }
+        levels.level[v] = std::max(levels.level[v], *std::max_element(points, points + kVoiceWavePoints));
+    }
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ PlayerCore::PlayerCore(Playlist playlist, const PlayerOptions& options)
     : playlist_(std::move(playlist)),
       heard_(std::make_unique<HeardStream>(ringCapacity(options))),
       engine_(std::make_unique<PlayerEngine>(playlist_, options)),
-      settings_(options.settings) {
+      settings_(options.settings),
+      playlistSize_(playlist_.size()) {
     setGain(options.gainDb);
 }
 
@@ -88,15 +89,36 @@ void PlayerCore::setGain(double decibels) {
     heard_->setGain(clamped);
 }
 
+void PlayerCore::replacePlaylist(Playlist playlist, std::vector<int> entryMap) {
+    auto change = std::make_shared<PlaylistChange>(PlaylistChange{playlist, std::move(entryMap)});
+    {
+        std::lock_guard lock(commandMutex_);
+        entryMaps_.push_back(change->entryMap);
+        playlistSize_ = playlist.size();
+    }
+    playlist_ = std::move(playlist);
+    post({.kind = EngineCommandKind::ReplacePlaylist, .change = std::move(change)});
+}
+
+// Takes the entry through the edits made since it was counted.
+int PlayerCore::currentEntry(int entry, uint32_t version) const {
+    std::lock_guard lock(commandMutex_);
+    for (size_t edit = version; edit < entryMaps_.size() && entry >= 0; ++edit) {
+        const std::vector<int>& map = entryMaps_[edit];
+        entry = entry < static_cast<int>(map.size()) ? map[static_cast<size_t>(entry)] : -1;
+    }
+    return entry;
+}
+
 PlayerView PlayerCore::view() const {
     PlayerView view;
     {
         std::lock_guard lock(commandMutex_);
         view.settings = settings_;
         view.gainDb = gainDb_;
+        view.playlistSize = playlistSize_;
     }
     const HeardPoint point = heard_->point();
-    view.playlistSize = playlist_.size();
     view.sampleRate = engine_->sampleRate();
     view.underruns = point.underruns;
     const bool drained = point.ended && point.consumed == point.written;
@@ -104,6 +126,7 @@ PlayerView PlayerCore::view() const {
     if (point.hasMark && !drained) {
         view.hasSong = true;
         view.song = *point.mark.song;
+        view.song.entry = currentEntry(view.song.entry, view.song.listVersion);
         view.elapsedSamples = point.mark.elapsed + (point.consumed - point.mark.stream);
         view.levels = point.mark.levels;
         view.frame = std::max<int64_t>(
@@ -113,7 +136,10 @@ PlayerView PlayerCore::view() const {
 }
 
 std::vector<PlayerEvent> PlayerCore::takeEvents() {
-    return heard_->takeEvents();
+    std::vector<PlayerEvent> events = heard_->takeEvents();
+    for (PlayerEvent& event : events)
+        event.song.entry = currentEntry(event.song.entry, event.song.listVersion);
+    return events;
 }
 
 int PlayerCore::recentSamples(int16_t* out, int count) const {

@@ -11,9 +11,11 @@
 namespace {
 
 std::shared_ptr<const SongInfo> songInfo(const SongRecord& song, int entry, int64_t place,
-                                         const Playlist& playlist, int repeats, int sampleRate) {
+                                         const Playlist& playlist, int repeats, int sampleRate,
+                                         uint32_t listVersion) {
     auto info = std::make_shared<SongInfo>();
     info->entry = entry;
+    info->listVersion = listVersion;
     info->place = place;
     info->positionInPass = playlist.positionInPass(place);
     info->path = playlist.path(entry);
@@ -29,10 +31,12 @@ std::shared_ptr<const SongInfo> songInfo(const SongRecord& song, int entry, int6
     return info;
 }
 
-PlayerEvent failureEvent(const Playlist& playlist, int64_t place, const SongReadResult& result) {
+PlayerEvent failureEvent(const Playlist& playlist, int64_t place, const SongReadResult& result,
+                         uint32_t listVersion) {
     PlayerEvent event;
     event.kind = PlayerEventKind::SongFailed;
     event.song.entry = playlist.entryAt(place);
+    event.song.listVersion = listVersion;
     event.song.place = place;
     event.song.positionInPass = playlist.positionInPass(place);
     event.song.path = playlist.path(event.song.entry);
@@ -43,8 +47,8 @@ PlayerEvent failureEvent(const Playlist& playlist, int64_t place, const SongRead
 
 }  // namespace
 
-PlayerEngine::PlayerEngine(const Playlist& playlist, const PlayerOptions& options)
-    : playlist_(playlist), options_(options), settings_(options.settings) {
+PlayerEngine::PlayerEngine(Playlist playlist, const PlayerOptions& options)
+    : playlist_(std::move(playlist)), options_(options), settings_(options.settings) {
     if (!options_.source) options_.source = makeClassicSource;
     const std::unique_ptr<SampleSource> probe = options_.source();
     sampleRate_ = probe->sampleRate();
@@ -60,16 +64,17 @@ bool PlayerEngine::startSongAt(int64_t place, HeardStream& heard) {
     auto session = std::make_shared<SongSession>();
     const SongReadResult result = readSongFile(playlist_.path(entry).c_str(), session->record);
     if (result.error != SongReadError::Ok) {
-        heard.addEvent(failureEvent(playlist_, place, result));
+        heard.addEvent(failureEvent(playlist_, place, result, listVersion_));
         return false;
     }
-    session->info = songInfo(session->record, entry, place, playlist_, options_.repeats, sampleRate_);
+    session->info =
+        songInfo(session->record, entry, place, playlist_, options_.repeats, sampleRate_, listVersion_);
     session->source = options_.source();
     std::string problem;
     if (!session->source->start(session->record, settings_, problem)) {
         // Read, but not for this engine: reported and skipped as a file that cannot be read.
-        PlayerEvent event =
-            failureEvent(playlist_, place, SongReadResult{SongReadError::UnsupportedFormat, ""});
+        PlayerEvent event = failureEvent(playlist_, place,
+                                         SongReadResult{SongReadError::UnsupportedFormat, ""}, listVersion_);
         event.problem = problem;
         heard.addEvent(std::move(event));
         return false;
@@ -231,6 +236,9 @@ void PlayerEngine::handle(const EngineCommand& command, HeardStream& heard) {
         case EngineCommandKind::ChangeSetting:
             changeSetting(command.setting, command.value);
             break;
+        case EngineCommandKind::ReplacePlaylist:
+            replacePlaylist(*command.change, heard);
+            break;
     }
 }
 
@@ -294,4 +302,59 @@ void PlayerEngine::changeSetting(PlayerSetting setting, int value) {
     sourceToCut();
     session_->source->applySetting(setting, value);
     startBlock();
+}
+
+namespace {
+
+int mappedEntry(const PlaylistChange& change, int entry) {
+    return entry >= 0 && entry < static_cast<int>(change.entryMap.size())
+               ? change.entryMap[static_cast<size_t>(entry)]
+               : -1;
+}
+
+// The place of entry in pass `pass` of the list, or -1.
+int64_t placeInPass(const Playlist& playlist, int64_t pass, int entry) {
+    const int64_t start = pass * playlist.size();
+    for (int64_t place = start; place < start + playlist.size(); ++place)
+        if (playlist.entryAt(place) == entry) return place;
+    return -1;
+}
+
+}  // namespace
+
+// The song heard goes on where it is, sample for sample; the songs after it
+// follow in the new list's order, from its place there in the same pass.
+// Between two songs, the run goes on after the one that ended. A song heard
+// that is no longer in the list ends here, and the run goes on from its
+// position in the pass. A run whose end is already within the cut's margin
+// stays ended.
+void PlayerEngine::replacePlaylist(const PlaylistChange& change, HeardStream& heard) {
+    const int64_t oldSize = std::max(playlist_.size(), 1);
+    const int64_t last = session_ ? place_ : place_ - 1;  // the song heard or just ended
+    const int oldEntry = last >= 0 ? (session_ ? session_->info->entry : playlist_.entryAt(last)) : -1;
+    const int64_t pass = std::max<int64_t>(last, 0) / oldSize;
+    const int entry = mappedEntry(change, oldEntry);
+    playlist_ = change.playlist;
+    listVersion_ += 1;
+    if (playlist_.size() == 0) {
+        if (session_) endSong(heard);
+        ended_ = true;
+        return;
+    }
+    const int64_t place = entry >= 0 ? placeInPass(playlist_, pass, entry) : -1;
+    if (place < 0) {
+        if (session_) endSong(heard);
+        const int64_t index = std::min<int64_t>(std::max<int64_t>(last, 0) % oldSize, playlist_.size());
+        place_ = pass * playlist_.size() + index;
+    } else if (session_) {
+        auto info = std::make_shared<SongInfo>(*session_->info);
+        info->entry = entry;
+        info->place = place;
+        info->positionInPass = playlist_.positionInPass(place);
+        info->listVersion = listVersion_;
+        session_->info = std::move(info);
+        place_ = place;
+    } else {
+        place_ = place + 1;
+    }
 }

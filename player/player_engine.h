@@ -17,7 +17,22 @@
 #include "player/playlist.h"
 #include "player/player_types.h"
 
-enum class EngineCommandKind { SeekBy, SeekTo, SeekFrame, Next, Previous, PlayEntry, ChangeSetting };
+enum class EngineCommandKind {
+    SeekBy,
+    SeekTo,
+    SeekFrame,
+    Next,
+    Previous,
+    PlayEntry,
+    ChangeSetting,
+    ReplacePlaylist
+};
+
+// A new playlist, and where each entry of the old one is in it (-1: gone).
+struct PlaylistChange {
+    Playlist playlist;
+    std::vector<int> entryMap;
+};
 
 struct EngineCommand {
     EngineCommandKind kind = EngineCommandKind::Next;
@@ -26,6 +41,7 @@ struct EngineCommand {
     int64_t frame = 0;     // SeekFrame
     PlayerSetting setting = PlayerSetting::Waveform;
     int value = 0;
+    std::shared_ptr<const PlaylistChange> change = nullptr;  // ReplacePlaylist
 };
 
 // One song as it plays: its record, its source, what a front shows of it.
@@ -45,7 +61,7 @@ struct BlockRecord {
 
 class PlayerEngine {
 public:
-    PlayerEngine(const Playlist& playlist, const PlayerOptions& options);
+    PlayerEngine(Playlist playlist, const PlayerOptions& options);
 
     void handle(const EngineCommand& command, HeardStream& heard);
     // Renders until the stream holds the queue's worth, or the run ends.
@@ -71,8 +87,10 @@ private:
     void previous(HeardStream& heard);
     void playEntry(int entry, HeardStream& heard);
     void changeSetting(PlayerSetting setting, int value);
+    void replacePlaylist(const PlaylistChange& change, HeardStream& heard);
 
-    const Playlist& playlist_;
+    Playlist playlist_;
+    uint32_t listVersion_ = 0;  // edits of the list carried out
     PlayerOptions options_;
     PlayerSettings settings_;
     int sampleRate_ = 0;

@@ -9,6 +9,7 @@
 #include "instance_service.h"
 #include "mpris_service.h"
 #include "player_window.h"
+#include "run_statistics.h"
 
 int main(int argc, char** argv) {
     // SDL would turn SIGINT and SIGTERM into events nobody reads: they end
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     publishMpris(window);
     window.restoreSession(songs.empty());
     window.addSongs(songs, true);
+    measureRunIfAsked(window);
     window.show();
     return QApplication::exec();
 }

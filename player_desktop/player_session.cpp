@@ -22,10 +22,27 @@ void PlayerSession::close() {
     core_.reset();
 }
 
+// The voices heard move on once per piece the output takes, and the output
+// takes one device buffer at a time: both as long as can be (at most 512
+// samples, 23 ms at 22050 Hz) that still give the views something new on
+// every frame (256 samples at 22050 Hz for 60 frames a second). What is
+// heard does not depend on it: the source renders in its own whole calls.
+int PlayerSession::viewSamples(int sampleRate) const {
+    int samples = 512;
+    while (samples > 64 && samples > sampleRate / viewsPerSecond) samples /= 2;
+    return samples;
+}
+
 PlayerOptions PlayerSession::options() const {
     PlayerOptions options;
     options.settings = settings;
     options.gainDb = gainDb;
+    options.pieceSamples = viewSamples(engine == PlayerEngineKind::Hifi ? kHifiRate : kSampleRate);
+    // Twice the core's usual lead (about 280 ms): the window's drawing and
+    // whatever else the desktop runs can hold the engine thread up longer
+    // than a terminal's can. Changes still cut in just past what the output
+    // has taken, so this adds no delay to them.
+    options.queueSamples *= 2;
     if (engine == PlayerEngineKind::Hifi) {
         options.source = [] { return makeHifiSource(kHifiRate); };
         // The same time ahead of the output as at the classic engine's rate.
@@ -54,7 +71,7 @@ void PlayerSession::load(const std::vector<std::string>& paths, const PlaylistOp
 bool PlayerSession::startSound(std::string& error) {
     if (!core_) return true;
     if (runner_) return true;
-    output_ = makeSdlSoundOutput();
+    output_ = makeSdlSoundOutput(viewSamples(core_->sampleRate()));
     auto runner = std::make_unique<PlayerRunner>(*core_, *output_);
     if (!runner->start(error)) {
         output_.reset();

@@ -39,10 +39,14 @@ public:
     PlayerSettings settings;
     double gainDb = 0.0;
     PlayerEngineKind engine = PlayerEngineKind::Classic;
+    // The voice views' frames a second: the voices heard move on at least
+    // as often (see viewSamples).
+    double viewsPerSecond = 60.0;
 
 private:
     void close();
     PlayerOptions options() const;
+    int viewSamples(int sampleRate) const;
 
     std::unique_ptr<PlayerCore> core_;
     std::unique_ptr<SoundOutput> output_;

@@ -5,9 +5,7 @@
 #include "player_window.h"
 
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
@@ -44,11 +42,10 @@ PlayerWindow::PlayerWindow(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     connect(&stateTimer_, &QTimer::timeout, this, [this] { refreshState(); });
     stateTimer_.start(100);
-    // The voices at the screen's rate.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double hz = screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
-    connect(&voiceTimer_, &QTimer::timeout, this, [this] { refreshVoices(); });
-    voiceTimer_.start(static_cast<int>(1000.0 / hz));
+    connect(&exportTimer_, &QTimer::timeout, this, [this] { followExport(); });
+    connect(&voiceClock_, &FrameClock::ticked, this, [this] { refreshVoices(); });
+    voiceClock_.start(screenRefreshRate());
+    session_.viewsPerSecond = voiceClock_.rate();
     resize(760, 560);
 }
 
@@ -175,7 +172,7 @@ QWidget* PlayerWindow::buildPlaylistPane() {
     playlist_ = new PlaylistView;
     connect(playlist_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { reload(playlist_->row(item), 0, false); });
-    connect(playlist_, &PlaylistView::reordered, this, [this](int entry) { reloadKeepingSong(entry); });
+    connect(playlist_, &PlaylistView::reordered, this, [this] { listEdited(); });
     connect(playlist_, &PlaylistView::pathsDropped, this,
             [this](const std::vector<std::string>& paths) { addSongs(paths, false); });
     rows->addWidget(playlist_, 1);
@@ -195,7 +192,7 @@ QWidget* PlayerWindow::buildPlaylistPane() {
     connect(folder, &QPushButton::clicked, this, [this] { addFolder(); });
     connect(remove, &QPushButton::clicked, this, [this] { removeSelected(); });
     for (QPushButton* mode : {shuffle_, repeat_})
-        connect(mode, &QPushButton::toggled, this, [this] { reloadKeepingSong(playlist_->current()); });
+        connect(mode, &QPushButton::toggled, this, [this] { listEdited(); });
     for (QPushButton* push : {add, folder, remove}) buttons->addWidget(push);
     buttons->addStretch(1);
     buttons->addWidget(shuffle_);

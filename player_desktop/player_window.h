@@ -9,15 +9,20 @@
 #include <QSlider>
 #include <QTimer>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "export_plan.h"
+#include "export_runner.h"
+#include "frame_clock.h"
 #include "player_session.h"
 #include "playlist_view.h"
 #include "voice_view.h"
 
 class QActionGroup;
 class QAction;
+class QProgressDialog;
 
 class PlayerWindow final : public QMainWindow {
     Q_OBJECT
@@ -44,20 +49,43 @@ public:
     void seekBy(double seconds);
     void setVolumeDb(int decibels);
 
+    // Exports: the song heard (else the one selected) or the songs
+    // selected, through the Export dialog.
+    std::vector<std::string> songToExport() const;
+    std::vector<std::string> selectedSongs() const;
+    void exportSongs(const std::vector<std::string>& songs);
+    // Writes songs to target (a file for one song, a folder for several)
+    // after asking before replacing files; false when nothing started. run
+    // stands in for the export job in tests.
+    bool startExport(const std::vector<std::string>& songs, const std::string& target,
+                     const ExportFormatChoice& format, ExportRunner::RunJob run = {});
+    const ExportRunner* exportRunner() const { return export_.get(); }
+    QProgressDialog* exportProgress() const { return exportProgress_; }
+
     // What is heard, for remotes.
     PlayerView view() const;
     bool stopped() const { return stopped_; }
     PlayerSession& session() { return session_; }
     PlaylistView& playlist() { return *playlist_; }
+    // The voices' views and the clock they are redrawn on, for a run that
+    // measures its frames.
+    const std::array<VoiceView*, 3>& voiceViews() const { return voices_; }
+    const FrameClock& voiceClock() const { return voiceClock_; }
 
 Q_SIGNALS:
     // The song heard or the play state changed (for remotes).
     void songChanged();
     void stateChanged();
     void seeked(int64_t microseconds);
+    // An export finished, was cancelled or failed (its words in the status bar).
+    void exportEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Files dropped anywhere else on the window go to the playlist too.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildWidgets();
@@ -72,10 +100,12 @@ private:
 
     void reload(int entry, int64_t frame, bool paused);
     void reloadKeepingSong(int entryNow);
+    void listEdited();
     void startSound();
     void refreshState();
     void refreshVoices();
     void takeEvents();
+    void showPlaying(bool playing);
     void showSong(const PlayerView& view);
     void showPosition(const PlayerView& view);
     void seekBarReleased();
@@ -91,7 +121,13 @@ private:
     void savePlaylist();
     PlaylistOptions order() const;
 
+    bool mayReplace(const std::vector<std::string>& outputs);
+    void followExport();
+    void exportFinished();
+    void showExportFailures(const QString& text);
+
     PlayerSession session_;
+    std::vector<uint64_t> coreIds_;  // the playlist rows the core's list holds, by id
     bool stopped_ = false;
     int lastEntry_ = -1;
     bool songHeard_ = false;
@@ -119,5 +155,8 @@ private:
     QActionGroup* engineGroup_ = nullptr;
 
     QTimer stateTimer_;
-    QTimer voiceTimer_;
+    FrameClock voiceClock_;
+    std::unique_ptr<ExportRunner> export_;
+    QProgressDialog* exportProgress_ = nullptr;
+    QTimer exportTimer_;
 };

@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <fstream>
 
+#include "io/output_file.h"
 #include "player/song_paths.h"
 #include "player_window.h"
 #include "song_texts.h"
@@ -31,12 +32,15 @@ std::vector<std::string> toPaths(const QStringList& list) {
 }
 
 // M3U: one path a line; comment lines (#EXTM3U, #EXTINF) skipped, paths
-// relative to the list's folder.
+// relative to the list's folder. Lists written on other systems often
+// begin with a UTF-8 byte order mark, which is not part of the first line.
 std::vector<std::string> readM3u(const QString& file) {
     std::ifstream in(file.toStdString());
     const QString folder = QFileInfo(file).absolutePath();
+    std::vector<std::string> lines = readPathList(in);
+    if (!lines.empty() && lines[0].starts_with("\xEF\xBB\xBF")) lines[0].erase(0, 3);
     std::vector<std::string> paths;
-    for (const std::string& line : readPathList(in)) {
+    for (const std::string& line : lines) {
         if (line.empty() || line[0] == '#') continue;
         const QString path = QString::fromStdString(line);
         paths.push_back(QFileInfo(path).isAbsolute() ? line : (folder + QChar('/') + path).toStdString());
@@ -44,11 +48,11 @@ std::vector<std::string> readM3u(const QString& file) {
     return paths;
 }
 
+// Written whole or not at all: a failed save leaves the old list as it was.
 bool writeM3u(const QString& file, const std::vector<std::string>& paths) {
-    std::ofstream out(file.toStdString(), std::ios::binary);
-    out << "#EXTM3U\n";
-    for (const std::string& path : paths) out << path << "\n";
-    return static_cast<bool>(out.flush());
+    std::string text = "#EXTM3U\n";
+    for (const std::string& path : paths) text += path + "\n";
+    return writeWholeFile(file.toStdString(), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 }  // namespace
@@ -60,6 +64,11 @@ void PlayerWindow::buildMenus() {
     file->addSeparator();
     file->addAction(QStringLiteral("Open &playlist…"), this, [this] { openPlaylist(); });
     file->addAction(QStringLiteral("&Save playlist…"), QKeySequence::Save, this, [this] { savePlaylist(); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Export song…"), QKeySequence(Qt::CTRL | Qt::Key_E), this,
+                    [this] { exportSongs(songToExport()); });
+    file->addAction(QStringLiteral("Export se&lected songs…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+                    this, [this] { exportSongs(selectedSongs()); });
     file->addSeparator();
     file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this, [this] { close(); });
 
@@ -175,15 +184,13 @@ void PlayerWindow::addFolder() {
     addSongs(songsInFolder(folder.toStdString(), options), false);
 }
 
+// Removing the song heard stops the player, as at a start.
 void PlayerWindow::removeSelected() {
     const QList<QListWidgetItem*> chosen = playlist_->selectedItems();
     if (chosen.isEmpty()) return;
-    QListWidgetItem* heard = playlist_->item(playlist_->current());
-    const bool heardGoes = heard != nullptr && chosen.contains(heard);
     for (QListWidgetItem* item : chosen) delete playlist_->takeItem(playlist_->row(item));
-    const int entryNow = heardGoes || heard == nullptr ? -1 : playlist_->row(heard);
     lastEntry_ = -2;
-    reloadKeepingSong(entryNow);
+    listEdited();
 }
 
 void PlayerWindow::openPlaylist() {
@@ -195,9 +202,10 @@ void PlayerWindow::openPlaylist() {
 }
 
 void PlayerWindow::savePlaylist() {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save the playlist"),
-                                                      QStringLiteral("playlist.m3u"), kListFilter);
+    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save the playlist"),
+                                                QStringLiteral("playlist.m3u"), kListFilter);
     if (file.isEmpty()) return;
+    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".m3u");
     if (!writeM3u(file, playlist_->paths()))
         QMessageBox::warning(this, QStringLiteral("Quibrel Player"),
                              QStringLiteral("The playlist could not be written to %1.").arg(file));

@@ -1,7 +1,9 @@
 // The window's transport and what it shows of the run: commands go to the
 // core, the core's view and events come back on timers. A playlist edit
-// starts a new core on the edited list that goes on with the song heard.
+// hands the edited list to the core, which goes on with the song heard
+// without a break; files dropped on the window join the list.
 #include <QCloseEvent>
+#include <algorithm>
 
 #include "player_window.h"
 #include "song_texts.h"
@@ -26,6 +28,7 @@ PlaylistOptions PlayerWindow::order() const {
 
 void PlayerWindow::reload(int entry, int64_t frame, bool paused) {
     session_.load(playlist_->paths(), order(), entry, frame, paused);
+    coreIds_ = playlist_->ids();
     stopped_ = false;
     lastEntry_ = -1;
     if (!session_.soundRunning()) startSound();
@@ -47,6 +50,31 @@ void PlayerWindow::reloadKeepingSong(int entryNow) {
     }
 }
 
+// After an edit of the list (songs added, moved, removed; another order or
+// repeat mode): while the core plays (or is paused) and the song heard stays
+// in the list, the core takes the new list in place and the song goes on
+// sample for sample; otherwise a new core, as at a start.
+void PlayerWindow::listEdited() {
+    PlayerCore* core = session_.core();
+    const PlayerView heard = view();
+    const std::vector<uint64_t> ids = playlist_->ids();
+    std::vector<int> entryMap(coreIds_.size(), -1);
+    for (size_t old = 0; old < coreIds_.size(); ++old) {
+        const auto at = std::find(ids.begin(), ids.end(), coreIds_[old]);
+        if (at != ids.end()) entryMap[old] = static_cast<int>(at - ids.begin());
+    }
+    const int heardEntry =
+        heard.hasSong && heard.song.entry >= 0 && heard.song.entry < static_cast<int>(entryMap.size())
+            ? entryMap[static_cast<size_t>(heard.song.entry)]
+            : -1;
+    const bool heardRemoved = heard.hasSong && heardEntry < 0;
+    if (core == nullptr || stopped_ || core->finished() || heardRemoved) return reloadKeepingSong(heardEntry);
+    core->replacePlaylist(Playlist(playlist_->paths(), order()), std::move(entryMap));
+    coreIds_ = ids;
+    lastEntry_ = -2;  // the heard song's row may have moved: bold it again
+    refreshState();
+}
+
 void PlayerWindow::startSound() {
     std::string error;
     if (session_.startSound(error)) {
@@ -61,12 +89,11 @@ void PlayerWindow::startSound() {
 void PlayerWindow::addSongs(const std::vector<std::string>& paths, bool playNow) {
     if (paths.empty()) return;
     const int first = playlist_->count();
-    const int entryNow = playlist_->current();
     playlist_->addPaths(paths);
     if (playNow || session_.core() == nullptr) {
         reload(first, 0, false);
     } else {
-        reloadKeepingSong(entryNow);
+        listEdited();
     }
 }
 
@@ -148,10 +175,7 @@ void PlayerWindow::refreshState() {
     songHeard_ = heard.hasSong;
     showSong(heard);
     showPosition(heard);
-    const bool playing = heard.hasSong && heard.state == PlayState::Playing && !stopped_;
-    playButton_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-    playButton_->setAccessibleName(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
-    playButton_->setToolTip(playButton_->accessibleName());
+    showPlaying(heard.hasSong && heard.state == PlayState::Playing && !stopped_);
     if (heard.state != lastState_) {
         lastState_ = heard.state;
         Q_EMIT stateChanged();
@@ -161,6 +185,16 @@ void PlayerWindow::refreshState() {
         soundReason_->setText(QStringLiteral("Sound stopped: %1").arg(QString::fromStdString(lost)));
         soundBar_->show();
     }
+}
+
+// The play button says what it does next; its icon is looked up only when
+// that changes (a lookup reads the style's icon files).
+void PlayerWindow::showPlaying(bool playing) {
+    const QString action = playing ? QStringLiteral("Pause") : QStringLiteral("Play");
+    if (playButton_->accessibleName() == action) return;
+    playButton_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    playButton_->setAccessibleName(action);
+    playButton_->setToolTip(action);
 }
 
 void PlayerWindow::showSong(const PlayerView& heard) {
@@ -222,6 +256,18 @@ void PlayerWindow::takeEvents() {
         if (event.kind == PlayerEventKind::SongFailed)
             playlist_->markFailed(event.song.entry, QString::fromStdString(event.problem));
     }
+}
+
+void PlayerWindow::dragEnterEvent(QDragEnterEvent* event) {
+    acceptFileDrag(event);
+}
+
+void PlayerWindow::dragMoveEvent(QDragMoveEvent* event) {
+    acceptFileDrag(event);
+}
+
+void PlayerWindow::dropEvent(QDropEvent* event) {
+    if (acceptFileDrag(event)) addSongs(droppedSongPaths(event), false);
 }
 
 void PlayerWindow::closeEvent(QCloseEvent* event) {

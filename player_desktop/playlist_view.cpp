@@ -12,17 +12,45 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kFailureRole = Qt::UserRole + 1;
+constexpr int kIdRole = Qt::UserRole + 2;
 
 bool fromOutside(const QDropEvent* event, const QWidget* self) {
     return event->source() != self && event->mimeData()->hasUrls();
 }
 
+// The event's own choice among what is offered falls on a move when a move
+// is offered without a copy.
+Qt::DropAction harmlessAction(Qt::DropActions offered) {
+    if (offered & Qt::CopyAction) return Qt::CopyAction;
+    if (offered & Qt::LinkAction) return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
 }  // namespace
+
+bool acceptFileDrag(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls()) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(harmlessAction(event->possibleActions()));
+    event->accept();
+    return true;
+}
+
+std::vector<std::string> droppedSongPaths(const QDropEvent* event) {
+    QStringList local;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) local << url.toLocalFile();
+    return songPathsFor(local);
+}
 
 std::vector<std::string> songPathsFor(const QStringList& paths) {
     std::vector<std::string> arguments;
     for (const QString& path : paths) arguments.push_back(path.toStdString());
-    return collectSongPaths(arguments, SongPathOptions{});
+    SongPathOptions options;
+    options.recursive = true;
+    return collectSongPaths(arguments, options);
 }
 
 PlaylistView::PlaylistView(QWidget* parent) : QListWidget(parent) {
@@ -38,6 +66,7 @@ QListWidgetItem* PlaylistView::makeItem(const std::string& path) const {
     const QString qpath = QString::fromStdString(path);
     auto* item = new QListWidgetItem(QFileInfo(qpath).fileName());
     item->setData(kPathRole, qpath);
+    item->setData(kIdRole, QVariant::fromValue<qulonglong>(nextId_++));
     item->setToolTip(qpath);
     item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
     item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
@@ -48,6 +77,12 @@ std::vector<std::string> PlaylistView::paths() const {
     std::vector<std::string> out;
     for (int row = 0; row < count(); ++row)
         out.push_back(item(row)->data(kPathRole).toString().toStdString());
+    return out;
+}
+
+std::vector<uint64_t> PlaylistView::ids() const {
+    std::vector<uint64_t> out;
+    for (int row = 0; row < count(); ++row) out.push_back(item(row)->data(kIdRole).toULongLong());
     return out;
 }
 
@@ -91,30 +126,38 @@ QString PlaylistView::failure(int entry) const {
 
 void PlaylistView::dragEnterEvent(QDragEnterEvent* event) {
     if (!fromOutside(event, this)) return QListWidget::dragEnterEvent(event);
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    acceptFileDrag(event);
 }
 
 void PlaylistView::dragMoveEvent(QDragMoveEvent* event) {
     if (!fromOutside(event, this)) return QListWidget::dragMoveEvent(event);
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    acceptFileDrag(event);
 }
 
 // A move inside the list keeps the song heard by its item; a drop from
 // outside adds the songs it names.
 void PlaylistView::dropEvent(QDropEvent* event) {
     if (fromOutside(event, this)) {
-        QStringList local;
-        for (const QUrl& url : event->mimeData()->urls())
-            if (url.isLocalFile()) local << url.toLocalFile();
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-        Q_EMIT pathsDropped(songPathsFor(local));
+        if (acceptFileDrag(event)) Q_EMIT pathsDropped(droppedSongPaths(event));
         return;
     }
     QListWidgetItem* heard = item(current_);
     QListWidget::dropEvent(event);
     current_ = heard != nullptr ? row(heard) : -1;
+    Q_EMIT reordered(current_);
+}
+
+// Rows dragged to another list as a move leave this one: the list is edited
+// as by Remove.
+void PlaylistView::startDrag(Qt::DropActions actions) {
+    // By id: the item heard may be gone with the rows.
+    const QListWidgetItem* now = item(current_);
+    const QVariant heard = now != nullptr ? now->data(kIdRole) : QVariant();
+    const int before = count();
+    QListWidget::startDrag(actions);
+    if (count() == before) return;
+    current_ = -1;
+    for (int row = 0; row < count() && heard.isValid(); ++row)
+        if (item(row)->data(kIdRole) == heard) current_ = row;
     Q_EMIT reordered(current_);
 }

@@ -1,9 +1,14 @@
 // Drawing a voice: a horizontal meter under its name and, below it, the
-// voice's levels over the last few milliseconds as a line.
+// voice's levels over the last few milliseconds as a line. The views are
+// redrawn dozens of times a second while a song plays, so a change of
+// levels repaints the meter and the scope alone, over the view's own
+// background (nothing beneath it is drawn), the name is laid out once,
+// and the wave is a one-pixel line, which the painter draws without
+// building an outline.
 #include "voice_view.h"
 
+#include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 
 namespace {
@@ -19,18 +24,46 @@ VoiceView::VoiceView(int voice, QWidget* parent) : QWidget(parent), voice_(voice
     setAccessibleDescription(QStringLiteral("Level meter and oscilloscope of %1").arg(name));
     setMinimumSize(120, 64);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    label_.setTextFormat(Qt::PlainText);
+    label_.setPerformanceHint(QStaticText::AggressiveCaching);
+    setEnabledLook(true);
+}
+
+QRect VoiceView::inside() const {
+    return rect().adjusted(1, 1, -1, -1);
+}
+
+QRect VoiceView::meterArea() const {
+    const QRect all = inside();
+    return {all.left() + 6, all.top() + kLabelHeight + 2, all.width() - 12, kMeterHeight};
+}
+
+QRect VoiceView::scopeArea() const {
+    const QRect all = inside();
+    const QRect meter = meterArea();
+    return {all.left() + 6, meter.bottom() + 6, all.width() - 12, all.bottom() - meter.bottom() - 10};
+}
+
+void VoiceView::setEnabledLook(bool enabled) {
+    enabled_ = enabled;
+    label_.setText(QStringLiteral("Voice %1%2")
+                       .arg(QChar('A' + voice_))
+                       .arg(enabled ? QString() : QStringLiteral(" (off)")));
 }
 
 // Repainted only when something changed: the feed moves on a few dozen
 // times a second and not at all while paused.
 void VoiceView::showVoice(const VoiceLevels& levels, bool enabled) {
     const uint8_t* wave = levels.wave[voice_];
-    const bool same = enabled == enabled_ && level_ == levels.level[voice_] &&
-                      wave_.size() == levels.wavePoints && std::equal(wave_.begin(), wave_.end(), wave);
+    const bool sameLook = enabled == enabled_;
+    const bool same = sameLook && level_ == levels.level[voice_] && wave_.size() == levels.wavePoints &&
+                      std::equal(wave_.begin(), wave_.end(), wave);
     if (same) return;
-    enabled_ = enabled;
     level_ = levels.level[voice_];
     wave_.assign(wave, wave + levels.wavePoints);
+    if (sameLook) return update(meterArea().united(scopeArea()));
+    setEnabledLook(enabled);
     update();
 }
 
@@ -38,25 +71,31 @@ void VoiceView::clear() {
     if (level_ == 0 && wave_.empty()) return;
     level_ = 0;
     wave_.clear();
-    update();
+    update(meterArea().united(scopeArea()));
 }
 
-void VoiceView::paintEvent(QPaintEvent*) {
+void VoiceView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QRect all = rect().adjusted(1, 1, -1, -1);
-    painter.fillRect(all, palette().base());
-    painter.setPen(palette().mid().color());
-    painter.drawRect(all);
+    paintFrame(painter, event->rect());
+    paintMeter(painter, meterArea());
+    paintWave(painter, scopeArea());
+}
+
+// The border, the background and the name, where they need drawing.
+void VoiceView::paintFrame(QPainter& painter, const QRect& dirty) {
+    const QRect all = inside();
+    if (all.adjusted(1, 1, -1, -1).contains(dirty)) {
+        painter.fillRect(dirty, palette().base());
+    } else {
+        painter.fillRect(rect(), palette().window());
+        painter.fillRect(all, palette().base());
+        painter.setPen(palette().mid().color());
+        painter.drawRect(all);
+    }
+    const QRect name(all.left() + 6, all.top() + 2, all.width() - 12, kLabelHeight);
+    if (!dirty.intersects(name)) return;
     painter.setPen(palette().text().color());
-    const QString label = QStringLiteral("Voice %1%2")
-                              .arg(QChar('A' + voice_))
-                              .arg(enabled_ ? QString() : QStringLiteral(" (off)"));
-    painter.drawText(all.adjusted(6, 2, -6, 0), Qt::AlignLeft | Qt::AlignTop, label);
-    const QRect meter(all.left() + 6, all.top() + kLabelHeight + 2, all.width() - 12, kMeterHeight);
-    paintMeter(painter, meter);
-    const QRect scope(all.left() + 6, meter.bottom() + 6, all.width() - 12,
-                      all.bottom() - meter.bottom() - 10);
-    paintWave(painter, scope);
+    painter.drawStaticText(name.topLeft(), label_);
 }
 
 void VoiceView::paintMeter(QPainter& painter, const QRect& area) const {
@@ -65,23 +104,17 @@ void VoiceView::paintMeter(QPainter& painter, const QRect& area) const {
     painter.fillRect(QRect(area.left(), area.top(), filled, area.height()), palette().highlight());
 }
 
-void VoiceView::paintWave(QPainter& painter, const QRect& area) const {
+void VoiceView::paintWave(QPainter& painter, const QRect& area) {
     if (area.height() < 4) return;
     painter.setPen(QPen(palette().mid().color(), 1, Qt::DotLine));
     painter.drawLine(area.left(), area.bottom(), area.right(), area.bottom());
     if (!enabled_ || wave_.size() < 2) return;
-    QPainterPath path;
+    points_.resize(wave_.size());
     const double dx = static_cast<double>(area.width()) / static_cast<double>(wave_.size() - 1);
-    for (size_t i = 0; i < wave_.size(); ++i) {
-        const double x = area.left() + dx * static_cast<double>(i);
-        const double y = area.bottom() - static_cast<double>(area.height()) * wave_[i] / 255.0;
-        if (i == 0) {
-            path.moveTo(x, y);
-        } else {
-            path.lineTo(x, y);
-        }
-    }
+    for (size_t i = 0; i < wave_.size(); ++i)
+        points_[i] = {area.left() + dx * static_cast<double>(i),
+                      area.bottom() - static_cast<double>(area.height()) * wave_[i] / 255.0};
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette().highlight().color(), 1.5));
-    painter.drawPath(path);
+    painter.setPen(QPen(palette().highlight().color(), 1));
+    painter.drawPolyline(points_.data(), static_cast<int>(points_.size()));
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "hifi_playback/hifi_song_player.h"
 #include "hifi_playback/hifi_song_state.h"
@@ -191,6 +192,41 @@ TEST(HifiSource, RefusedSongIsReportedAndSkipped) {
     reference.renderTo(10000);
     EXPECT_TRUE(run.heard() == reference.samples);
     std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The oscilloscopes' waves: a sounding voice's moves between its level and
+// silence, a timer voice's through its steps, a silent voice's is flat zero,
+// a voice turned off reads zero; and
+// tracing them leaves the sound as the render has it (checked by the first
+// test, which plays with the meters on).
+TEST(HifiSource, VoicesHaveWavesForTheOscilloscopes) {
+    DrivenCore run({kEffects}, hifiOptions(44100));
+    // Frames 50-99: the melody on A, a sine timer voice on B, C silent.
+    run.play(55 * 882);
+    VoiceLevels voices;
+    ASSERT_TRUE(run.core.voicesHeard(voices));
+    ASSERT_EQ(voices.wavePoints, kVoiceWavePoints);
+    const auto [low, high] = std::minmax_element(voices.wave[0], voices.wave[0] + kVoiceWavePoints);
+    EXPECT_EQ(*low, 0);
+    EXPECT_GT(*high, 0);
+    EXPECT_EQ(*std::max_element(voices.wave[2], voices.wave[2] + kVoiceWavePoints), 0);
+    // The sine timer voice moves through its steps in every wave, also in
+    // those that cross into the next frame: its timer effects run in the
+    // trace.
+    for (int piece = 0; piece < 30; ++piece) {
+        run.play(1000);
+        ASSERT_TRUE(run.core.voicesHeard(voices));
+        const std::set<uint8_t> sineSteps(voices.wave[1], voices.wave[1] + kVoiceWavePoints);
+        EXPECT_GE(sineSteps.size(), 4u) << "at sample " << run.heard().size();
+    }
+    run.core.changeSetting(PlayerSetting::VoiceA, 0);
+    run.play(kMargin + 2048);
+    ASSERT_TRUE(run.core.voicesHeard(voices));
+    EXPECT_EQ(*std::max_element(voices.wave[0], voices.wave[0] + kVoiceWavePoints), 0);
 }
 
 }  // namespace

@@ -503,4 +503,80 @@ TEST(PlayerCore, VoicesHeardFeedTheOscilloscopes) {
         EXPECT_LE(*std::max_element(voices.wave[v], voices.wave[v] + kVoiceWavePoints), voices.level[v]) << v;
 }
 
+// An edited list: the song heard goes on sample for sample (unless it was
+// removed: then it ends at the cut), the view counts it in the new list at
+// once, and the song after it is the new list's next.
+struct ListEdit {
+    const char* name;
+    std::vector<int> newOrder;  // old entries in their new order
+    int heardEntryAfter;        // the song heard's entry in the new list (-1: removed)
+    int nextOld;                // the old entry of the song that follows
+};
+
+class EditedList : public testing::TestWithParam<ListEdit> {};
+
+TEST_P(EditedList, GoesOnWithTheSongHeard) {
+    const ListEdit& edit = GetParam();
+    const std::vector<std::string> songs = {kFormats + "ym6-4bit-drums.ym", kDemoYm3,
+                                            kFormats + "ym5-plain.ym"};
+    const std::string added = kFormats + "ym3b-loop.ym";
+    DrivenCore run(songs);
+    run.play(20000, 500);
+    std::vector<std::string> paths;
+    std::vector<int> map(songs.size(), -1);
+    for (int old : edit.newOrder) {
+        if (old >= 0) map[static_cast<size_t>(old)] = static_cast<int>(paths.size());
+        paths.push_back(old >= 0 ? songs[static_cast<size_t>(old)] : added);
+    }
+    run.core.takeEvents();
+    run.core.replacePlaylist(Playlist(paths, {}), map);
+    EXPECT_EQ(run.core.view().song.entry, edit.heardEntryAfter);
+    EXPECT_EQ(run.core.view().playlistSize, static_cast<int>(paths.size()));
+    const int64_t heardLength = edit.heardEntryAfter >= 0 ? 44100 : 20000 + kMargin;
+    run.play(heardLength - 20000 + 30000, 500);
+    Reference heard(songs[0]);
+    heard.renderTo(heardLength);
+    const std::string nextPath = edit.nextOld >= 0 ? songs[static_cast<size_t>(edit.nextOld)] : added;
+    Reference next(nextPath);
+    next.renderTo(30000);
+    std::vector<int16_t> expected = heard.samples;
+    expected.insert(expected.end(), next.samples.begin(), next.samples.end());
+    EXPECT_TRUE(run.heard() == expected);
+    const std::vector<PlayerEvent> events = run.core.takeEvents();
+    ASSERT_EQ(kinds(events), (std::vector{PlayerEventKind::SongEnded, PlayerEventKind::SongStarted}));
+    EXPECT_EQ(events[0].song.entry, edit.heardEntryAfter);
+    EXPECT_EQ(events[1].song.path, nextPath);
+    EXPECT_EQ(paths[static_cast<size_t>(events[1].song.entry)], nextPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EditedList,
+    testing::Values(ListEdit{"moved", {0, 2, 1}, 0, 2}, ListEdit{"added_before", {-1, 0, 1, 2}, 1, 1},
+                    ListEdit{"added_after", {0, -1, 1, 2}, 0, -1}, ListEdit{"other_removed", {0, 2}, 0, 2},
+                    ListEdit{"heard_removed", {1, 2}, -1, 1}),
+    [](const testing::TestParamInfo<ListEdit>& info) { return std::string(info.param.name); });
+
 }  // namespace
+
+// An underrun is a pull that finds less rendered than it asks for while
+// the run goes on: the output fills in the held level and the view counts
+// it. A pull while paused or after the run's end wants nothing rendered.
+TEST(PlayerCore, UnderrunsCountPullsThatFindTooLittleRendered) {
+    DrivenCore run({kFormats + "ym6-effects.ym"});
+    run.play(20000);
+    EXPECT_EQ(run.core.view().underruns, 0u);
+    // The engine has not kept up: more asked for than it rendered ahead.
+    const PlayerOptions options;
+    run.output.pullNow(options.queueSamples + options.pieceSamples);
+    EXPECT_EQ(run.core.view().underruns, 1u);
+    EXPECT_EQ(run.heard().back(), run.heard()[run.heard().size() - 2]);
+    run.output.pullNow(256);
+    EXPECT_EQ(run.core.view().underruns, 2u);
+    run.core.setPaused(true);
+    run.output.pullNow(256);
+    EXPECT_EQ(run.core.view().underruns, 2u);
+    run.core.setPaused(false);
+    run.play(200 * 441 + 5000);
+    EXPECT_TRUE(run.core.finished());
+    EXPECT_EQ(run.core.view().underruns, 2u);
+}

@@ -2,16 +2,21 @@
 // format, position as m:ss, voices with their waves) and a screenshot of
 // it is kept for a person to look at; a song that cannot be read is marked
 // with the reason and passed over; the seek bar's frame is the frame heard;
-// an edited list goes on with the song heard; the controls have names.
+// an edited list goes on with the song heard; the keys act; the controls
+// have names.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
 #include "player_window.h"
+#include "tests/player/player_harness.h"
 #include "tests/player_desktop/window_harness.h"
 
 // Fontconfig, under Qt's font database, keeps a pattern of its own to the
@@ -88,7 +93,9 @@ TEST(PlayerWindow, SeekLandsOnTheFrameAsked) {
     EXPECT_EQ(labelText(window, "Position").toStdString(), "0:24");
 }
 
-// Songs added while one plays: the song heard goes on from where it was.
+// Songs added while one plays or is paused: the song heard goes on from
+// where it was, without a break: what the sound card took is the song's
+// render, sample for sample, through the edits.
 TEST(PlayerWindow, AddingSongsKeepsTheSongHeard) {
     testApplication();
     PlayerWindow window;
@@ -102,6 +109,33 @@ TEST(PlayerWindow, AddingSongsKeepsTheSongHeard) {
     EXPECT_EQ(window.view().song.entry, 0);
     EXPECT_EQ(window.view().frame, frame);
     EXPECT_EQ(window.view().playlistSize, 2);
+}
+
+// Songs added and moved while one plays: what the sound card took is the
+// song's render, sample for sample, through the edits.
+TEST(PlayerWindow, EditsWhilePlayingLeaveNoBreak) {
+    testApplication();
+    PlayerWindow window;
+    window.addSongs({kDemoYm3}, true);
+    ASSERT_TRUE(waitFor([&] { return window.view().frame > 10; }));
+    window.addSongs({kFormats + "ym5-plain.ym", kFormats + "ym6-effects.ym"}, false);
+    ASSERT_TRUE(waitFor([&] { return window.view().frame > 20; }));
+    window.playlist().insertItem(0, window.playlist().takeItem(2));
+    Q_EMIT window.playlist().reordered(1);
+    ASSERT_TRUE(waitFor([&] { return window.view().frame > 40; }));
+    EXPECT_EQ(window.view().song.entry, 1);
+    EXPECT_EQ(window.playlist().current(), 1);
+    const fs::path capture = windowCapturePath();
+    const auto heard = static_cast<int64_t>(fs::file_size(capture) / 2);
+    std::ifstream in(capture, std::ios::binary);
+    std::vector<int16_t> captured(static_cast<size_t>(heard));
+    in.read(reinterpret_cast<char*>(captured.data()), static_cast<std::streamsize>(heard * 2));
+    Reference reference(kDemoYm3);
+    reference.renderTo(heard);
+    ASSERT_GT(heard, 40 * 441);
+    const auto differ = std::mismatch(reference.samples.begin(), reference.samples.end(), captured.begin());
+    EXPECT_EQ(differ.first, reference.samples.end())
+        << "from sample " << (differ.first - reference.samples.begin()) << " of " << heard;
 }
 
 // No sound device: the window still opens, says why in a bar, and Retry
@@ -131,11 +165,12 @@ TEST(PlayerWindow, NoSoundDeviceShowsTheReasonAndRetries) {
     EXPECT_TRUE(waitFor([&] { return window.view().frame > 5; }));
 }
 
-// Space pauses and plays; Right and Left move by 5 seconds (250 frames).
+// Space pauses and plays; Right and Left move by 5 seconds (250 frames);
+// Delete, in the list, removes the chosen songs; Ctrl+O asks for songs.
 TEST(PlayerWindow, KeysDriveTheTransport) {
     testApplication();
     PlayerWindow window;
-    window.addSongs({kDemoYm3}, true);
+    window.addSongs({kDemoYm3, kFormats + "ym5-plain.ym", kFormats + "ym6-effects.ym"}, true);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(waitFor([&] { return window.view().frame > 5; }));
@@ -148,6 +183,54 @@ TEST(PlayerWindow, KeysDriveTheTransport) {
     EXPECT_TRUE(waitFor([&] { return window.view().frame == frame; })) << window.view().frame;
     QTest::keyClick(&window, Qt::Key_Space);
     EXPECT_TRUE(waitFor([&] { return window.view().state == PlayState::Playing; }));
+
+    // The song heard stays, playing on.
+    PlaylistView& list = window.playlist();
+    list.setFocus();
+    list.setCurrentRow(1);
+    list.item(2)->setSelected(true);
+    QTest::keyClick(&list, Qt::Key_Delete);
+    EXPECT_EQ(list.paths(), std::vector<std::string>{kDemoYm3});
+    EXPECT_TRUE(waitFor([&] { return window.view().playlistSize == 1 && window.view().frame > frame; }));
+    EXPECT_EQ(window.view().song.path, kDemoYm3);
+
+    QString asked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog != nullptr && dialog->isVisible()) {
+                asked = dialog->windowTitle();
+                dialog->reject();
+            }
+    });
+    answer.start(20);
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked.toStdString(), "Open songs");
+    EXPECT_EQ(list.count(), 1);
+}
+
+// The hi-fi engine chosen from the menu goes on with the song, and its
+// voices have waves too (a screenshot is kept).
+TEST(PlayerWindow, HifiEngineShowsTheVoicesWaves) {
+    testApplication();
+    PlayerWindow window;
+    window.addSongs({kFormats + "ym6-effects.ym"}, true);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return window.view().frame >= 55; }));
+    QAction* hifi = nullptr;
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->text().startsWith("Hi-fi")) hifi = action;
+    ASSERT_NE(hifi, nullptr);
+    hifi->trigger();
+    ASSERT_TRUE(waitFor([&] { return window.view().sampleRate == 44100 && window.view().frame >= 65; }));
+    EXPECT_LT(window.view().frame, 100);
+    VoiceLevels voices;
+    ASSERT_TRUE(window.session().core()->voicesHeard(voices));
+    const auto [low, high] = std::minmax_element(voices.wave[0], voices.wave[0] + voices.wavePoints);
+    EXPECT_LT(*low, *high);
+    QTest::qWait(100);
+    ASSERT_TRUE(window.grab().save(QStringLiteral(QUIBREL_TEST_OUTPUT "/player-window-hifi.png")));
 }
 
 // Every control is reached by Tab and has an accessible name.

@@ -43,6 +43,13 @@ public:
     void playEntry(int entry);
     void changeSetting(PlayerSetting setting, int value);
     void setGain(double decibels);  // clamped to kMinGainDb..kMaxGainDb
+    // An edited list (songs added, moved or removed, another order or
+    // repeat mode): entryMap says where each entry of the list before is in
+    // it (-1: removed). The song heard goes on without a break and the songs
+    // after it follow the new list; the view and the events count entries
+    // in the new list from now on. A front that edits its list calls this
+    // and playlist() from one thread.
+    void replacePlaylist(Playlist playlist, std::vector<int> entryMap);
 
     // What is heard, from any thread.
     PlayerView view() const;
@@ -58,6 +65,7 @@ public:
     // The run has ended and the output has taken all of it.
     bool finished() const;
     int sampleRate() const;
+    // The list as last given.
     const Playlist& playlist() const { return playlist_; }
 
     // The output's side.
@@ -71,6 +79,8 @@ public:
 
 private:
     void post(const EngineCommand& command);
+    // An entry counted in the list of `version` as the list now counts it.
+    int currentEntry(int entry, uint32_t version) const;
 
     Playlist playlist_;
     std::unique_ptr<HeardStream> heard_;
@@ -82,4 +92,7 @@ private:
     bool woken_ = false;
     PlayerSettings settings_;  // as last asked for
     double gainDb_ = 0.0;
+    // The lists given so far: each edit's entry map, and the size now.
+    std::vector<std::vector<int>> entryMaps_;
+    int playlistSize_ = 0;
 };

@@ -30,8 +30,9 @@ void setSettingValue(PlayerSettings& settings, PlayerSetting setting, int value)
 
 // A song of the playlist as it plays.
 struct SongInfo {
-    int entry = -1;     // index into the playlist's paths
-    int64_t place = 0;  // place in the run (passes counted on)
+    int entry = -1;            // index into the playlist's paths
+    uint32_t listVersion = 0;  // the list edits made before entry was counted
+    int64_t place = 0;         // place in the run (passes counted on)
     int positionInPass = 0;
     std::string path;
     std::string title;   // texts as the file has them: show them through

@@ -3,21 +3,24 @@
 // engine's 16-bit at 22050 Hz, or the hi-fi engine's floats at the output
 // rate) through the encoder, which writes beside the target and renames
 // when complete.
-#include "export_job.h"
+#include "song_export/export_job.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "audio/wav_export.h"
-#include "exit_status.h"
 #include "io/output_file.h"
-#include "song_pcm.h"
+#include "song_export/export_status.h"
+#include "song_export/failure_text.h"
+#include "song_export/song_pcm.h"
 
 namespace {
 
-void report(std::atomic<int>* progress, int64_t done, int64_t total) {
+// Publishes the progress; false once the export is to stop.
+bool report(std::atomic<int>* progress, const std::atomic<bool>* cancel, int64_t done, int64_t total) {
     if (progress != nullptr && total > 0)
         progress->store(static_cast<int>(1000 * std::min(done, total) / total));
+    return cancel == nullptr || !cancel->load(std::memory_order_relaxed);
 }
 
 ExportResult failed(int status, const std::string& name, std::string failure) {
@@ -56,7 +59,8 @@ EncodeError encodeBlock(SongPcm& pcm, PcmBlock& block, Encoder& encoder, size_t 
     return encodeSamples(encoder, block.shorts.data(), count);
 }
 
-ExportResult exportEncoded(const ExportJob& job, std::atomic<int>* progress) {
+ExportResult exportEncoded(const ExportJob& job, std::atomic<int>* progress,
+                           const std::atomic<bool>* cancel) {
     SongPcm pcm;
     ExportResult result;
     if (!loadPcm(job, pcm, result)) return result;
@@ -67,10 +71,16 @@ ExportResult exportEncoded(const ExportJob& job, std::atomic<int>* progress) {
     Encoder encoder;
     EncodeError error = openEncoder(encoder, job.output, pcm.samples, encoding, pcm.tags);
     PcmBlock block;
-    for (int64_t done = 0; error == EncodeError::Ok && done < pcm.samples; done += kStreamBufferSamples) {
+    bool goOn = true;
+    for (int64_t done = 0; error == EncodeError::Ok && goOn && done < pcm.samples;
+         done += kStreamBufferSamples) {
         const int64_t count = std::min<int64_t>(kStreamBufferSamples, pcm.samples - done);
         error = encodeBlock(pcm, block, encoder, static_cast<size_t>(count));
-        report(progress, done + count, pcm.samples);
+        goOn = report(progress, cancel, done + count, pcm.samples);
+    }
+    if (error == EncodeError::Ok && !goOn) {
+        abandonEncoder(encoder);
+        return cancelledExport(job.output);
     }
     if (error == EncodeError::Ok) error = finishEncoder(encoder);
     if (error == EncodeError::Ok) return {};
@@ -80,15 +90,15 @@ ExportResult exportEncoded(const ExportJob& job, std::atomic<int>* progress) {
 
 }  // namespace
 
-ExportResult runExportJob(const ExportJob& job, std::atomic<int>* progress) {
+ExportResult runExportJob(const ExportJob& job, std::atomic<int>* progress, const std::atomic<bool>* cancel) {
     if (isSameFile(job.output, job.song))
         return failed(kExitOutput, job.output, "is the song itself; choose another output");
-    const ExportProgress reportTo = [progress](int64_t done, int64_t total) {
-        report(progress, done, total);
+    const ExportProgress reportTo = [progress, cancel](int64_t done, int64_t total) {
+        return report(progress, cancel, done, total);
     };
-    ExportResult result = job.encoded   ? exportEncoded(job, progress)
+    ExportResult result = job.encoded   ? exportEncoded(job, progress, cancel)
                           : job.classic ? exportClassicWav(job.song, job.settings, job.output, reportTo)
                                         : exportRecordWav(job.song, job.settings, job.output, reportTo);
-    if (result.status == kExitOk) report(progress, 1, 1);
+    if (result.status == kExitOk) report(progress, nullptr, 1, 1);
     return result;
 }

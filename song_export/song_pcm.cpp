@@ -3,18 +3,18 @@
 // without a title (YM2 and YM3 songs carry no texts) is titled with the
 // file's name without its extension, which is what a player would show for
 // an untagged file, kept when the file is renamed.
-#include "song_pcm.h"
+#include "song_export/song_pcm.h"
 
 #include <cstring>
 #include <filesystem>
 
 #include "audio/wav_export.h"
 #include "emulator/frame_interpreter.h"
-#include "exit_status.h"
 #include "formats/read_song.h"
 #include "formats/song_text.h"
-#include "hifi_commands.h"
 #include "loader/load_song.h"
+#include "song_export/export_status.h"
+#include "song_export/failure_text.h"
 
 namespace {
 
@@ -99,4 +99,11 @@ void renderSongPcm(SongPcm& pcm, int16_t* out) {
     else
         renderSamples(*pcm.player, bytes, kStreamBufferSamples);
     std::memcpy(out, bytes, sizeof bytes);  // 16-bit little-endian, as the machine's own
+}
+
+bool startHifiSongOrSay(HifiSongPlayer& player, const SongRecord& song, uint32_t rate, std::string& failure) {
+    const HifiResult result = startHifiSong(player, song, rate);
+    if (result == HifiResult::Ok) return true;
+    failure = hifiRefusalText(result, song);
+    return false;
 }

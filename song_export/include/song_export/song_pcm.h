@@ -10,10 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "commands.h"
 #include "encode/encoder.h"
 #include "formats/read_song.h"
 #include "hifi_playback/hifi_song_player.h"
+#include "song_export/loaded_song.h"
+#include "song_export/song_settings.h"
 
 struct SongPcm {
     bool classic = false;
@@ -39,3 +40,7 @@ void renderSongPcm(SongPcm& pcm, int16_t* out);
 bool loadHifiSongPcm(const std::string& path, int rate, SongPcm& pcm, std::string& failure, int& status);
 // Renders count float samples from the hi-fi engine; false if it gave fewer.
 bool renderSongPcmFloat(SongPcm& pcm, float* out, int count);
+
+// Starts the hi-fi engine on a song; false with what is wrong in words
+// when it cannot play it (the exit status is then kExitHifiRefused).
+bool startHifiSongOrSay(HifiSongPlayer& player, const SongRecord& song, uint32_t rate, std::string& failure);

@@ -1,14 +1,16 @@
 // The classic 8-bit WAV export of one song, by either song path.
-#include "wav_song_export.h"
+#include "song_export/wav_song_export.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "audio/wav_export.h"
-#include "exit_status.h"
 #include "formats/read_song.h"
 #include "io/output_file.h"
 #include "loader/load_song.h"
+#include "song_export/export_status.h"
+#include "song_export/failure_text.h"
+#include "song_export/loaded_song.h"
 
 namespace {
 
@@ -29,10 +31,10 @@ bool isItself(const std::string& output, const std::string& song, ExportResult& 
 
 }  // namespace
 
-std::string withReason(const char* what, int systemError, const std::string& detail) {
-    std::string text = what;
-    if (systemError != 0) return text + " (" + systemErrorText(systemError) + ")";
-    return detail.empty() ? text : text + " (" + detail + ")";
+ExportResult cancelledExport(const std::string& output) {
+    ExportResult result{kExitOutput, output, "export cancelled; nothing written"};
+    result.cancelled = true;
+    return result;
 }
 
 // The Wave Sample's steps: the program started at 16 bits, the settings
@@ -55,8 +57,11 @@ ExportResult exportClassicWav(const std::string& song, const SettingChoices& set
     WavRender render;
     beginWavRender(render, stream, count, *loaded.chip, 16);
     for (int64_t done = kExportChunkSamples; renderWavChunk(render, buffer.data(), *loaded.chip, loaded.song);
-         done += kExportChunkSamples)
-        progress(std::min(done, count), count);
+         done += kExportChunkSamples) {
+        if (progress(std::min(done, count), count)) continue;
+        discardOutput(render.stream);
+        return cancelledExport(output);
+    }
     error = finishWavRender(render, *loaded.chip);
     if (error != WavError::Ok) return wavFailure(output, error, render.stream.error);
     return {};
@@ -81,13 +86,15 @@ ExportResult exportRecordWav(const std::string& song, const SettingChoices& sett
     if (error != WavError::Ok) return wavFailure(output, error, stream.error);
     std::vector<uint8_t> buffer(kExportChunkSamples);
     bool written = true;
-    for (int64_t done = 0; written && done < count; done += kExportChunkSamples) {
+    bool goOn = true;
+    for (int64_t done = 0; written && goOn && done < count; done += kExportChunkSamples) {
         const int n = static_cast<int>(std::min<int64_t>(kExportChunkSamples, count - done));
         renderSamples(player, buffer.data(), n);
         written = writeOutput(stream, buffer.data(), static_cast<size_t>(n));
-        progress(done + n, count);
+        goOn = progress(done + n, count);
     }
-    if (!written) discardOutput(stream);
+    if (!written || !goOn) discardOutput(stream);
+    if (written && !goOn) return cancelledExport(output);
     if (written && closeOutput(stream)) return {};
     return wavFailure(output, WavError::WriteFailed, stream.error);
 }

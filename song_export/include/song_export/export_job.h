@@ -1,16 +1,17 @@
 // One song exported to one file, with nothing printed and nothing shared:
 // the unit of work of a single export and of each batch worker. The format
 // is the classic 8-bit WAV (the Wave Sample's bytes) or an encoded one, from
-// the classic engine or the hi-fi one.
+// the classic engine or the hi-fi one. The command line's exports and batch
+// workers and the desktop player's exports run it.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <string>
 
-#include "commands.h"
 #include "encode/encoder.h"
-#include "wav_song_export.h"
+#include "song_export/song_settings.h"
+#include "song_export/wav_song_export.h"
 
 struct ExportJob {
     std::string song;
@@ -23,4 +24,7 @@ struct ExportJob {
 };
 
 // progress, if given, goes from 0 to 1000 (per mille of the song written).
-ExportResult runExportJob(const ExportJob& job, std::atomic<int>* progress);
+// cancel, if given, stops the export when set: no file is left and an
+// existing one is as it was.
+ExportResult runExportJob(const ExportJob& job, std::atomic<int>* progress,
+                          const std::atomic<bool>* cancel = nullptr);

@@ -1,0 +1,240 @@
+// quibrel-player's goals, measured on the real program (offscreen, SDL's
+// dummy driver, which takes a buffer every buffer's time as a sound card
+// does, a private session bus): the time from its start to its window
+// drawn (warm: after a first start), and while it plays a song with its
+// voice views shown its share of one core (against quibrel-cli play of the
+// same song on the same driver in the same run), its peak memory, the
+// views' frames a second, the longest gap between two, and the sound
+// device's underruns. The program reports its frames and underruns itself
+// in a measuring run (QUIBREL_PLAYER_STATISTICS). Each figure is also given
+// against its goal as a ratio (below 1 meets it; for frames, 1 or more).
+// QUIBREL_BENCH_PLAY_SECONDS sets how long the play is measured (20 s by
+// default; 600 for the ten-minute figure).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/player_desktop/player_bus.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kSong = QUIBREL_SOURCE_DIR "/songs/demo-ym3.ym";
+const fs::path kDir = fs::temp_directory_path() / ("quibrel-bench-desktop-" + std::to_string(getpid()));
+
+constexpr double kShownGoalMs = 200.0;
+constexpr double kCpuGoalPercent = 3.0;
+constexpr double kRssGoalMb = 80.0;
+constexpr double kFramesGoal = 60.0;
+constexpr double kWarmUpSeconds = 2.0;  // after the window is shown, before the CPU is counted
+
+double playSeconds() {
+    const char* asked = std::getenv("QUIBREL_BENCH_PLAY_SECONDS");
+    return asked != nullptr && std::atof(asked) > 0 ? std::atof(asked) : 20.0;
+}
+
+// A process started with its standard output on a pipe of ours (or
+// /dev/null) and its error output on /dev/null.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+Child spawn(std::vector<std::string> words, std::vector<std::string> environment, bool readOutput) {
+    for (char** e = environ; *e != nullptr; ++e) environment.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int pipeEnds[2] = {-1, -1};
+    if (readOutput && pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (readOutput) {
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Child child;
+    posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (readOutput) {
+        close(pipeEnds[1]);
+        child.out = pipeEnds[0];
+    }
+    return child;
+}
+
+// The player in a measuring run that plays `seconds` after its window is shown.
+Child startPlayer(double seconds) {
+    return spawn({QUIBREL_PLAYER, kSong},
+                 {"QUIBREL_PLAYER_STATISTICS=" + std::to_string(seconds), "QT_QPA_PLATFORM=offscreen",
+                  "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + (kDir / "config").string()},
+                 true);
+}
+
+// The next line the child writes, or empty at its end or after `most`.
+std::string readLine(const Child& child, std::chrono::seconds most) {
+    const auto deadline = Clock::now() + most;
+    std::string line;
+    char byte = 0;
+    while (Clock::now() < deadline) {
+        pollfd ready{child.out, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) continue;
+        if (read(child.out, &byte, 1) != 1) break;
+        if (byte == '\n') return line;
+        line += byte;
+    }
+    return line;
+}
+
+// CPU seconds a process has used so far, all its threads, user and system,
+// from the scheduler's own count (exact, where the ticks of /proc/PID/stat
+// are too coarse for a few percent of a core).
+double cpuSeconds(pid_t pid) {
+    clockid_t clock = 0;
+    timespec used{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) return 0.0;
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+// Waits for the child's end; returns its peak resident memory in MB.
+double reapPeakMb(Child& child) {
+    int status = 0;
+    rusage usage{};
+    wait4(child.pid, &status, 0, &usage);
+    if (child.out >= 0) close(child.out);
+    child = {};
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// "key=value key=value" into numbers.
+std::map<std::string, double> fields(const std::string& line) {
+    std::map<std::string, double> values;
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+        const size_t equals = word.find('=');
+        if (equals != std::string::npos)
+            values[word.substr(0, equals)] = std::atof(word.c_str() + equals + 1);
+    }
+    return values;
+}
+
+// A private session bus for the player, as a desktop gives it one; without
+// dbus-daemon, no bus at all (never the bus this benchmark runs under).
+std::string useBus(const PrivateBus& bus) {
+    if (!bus.running())
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (kDir / "no-bus").string()).c_str(), 1);
+    return bus.running() ? "private session bus" : "no session bus";
+}
+
+// The playlist repeats, so that a run longer than the song goes on playing.
+void writeRepeatingSession() {
+    fs::create_directories(kDir / "config" / "quibrel");
+    std::ofstream(kDir / "config" / "quibrel" / "quibrel-player.conf") << "[General]\nrepeat=true\n";
+}
+
+// From the start of the process to its window drawn, after one start that
+// warms the caches; the program quits once shown.
+void BM_StartToShownWindow(benchmark::State& state) {
+    PrivateBus bus;
+    state.SetLabel(useBus(bus));
+    writeRepeatingSession();
+    Child warm = startPlayer(0);
+    readLine(warm, std::chrono::seconds(30));
+    reapPeakMb(warm);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Child player = startPlayer(0);
+        const bool shown = readLine(player, std::chrono::seconds(30)) == "shown";
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        reapPeakMb(player);
+        if (!shown) state.SkipWithError("the window was not shown");
+        state.SetIterationTime(ms.back() / 1000.0);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["shown_ms_median"] = ms[ms.size() / 2];
+    state.counters["shown_ms_min"] = ms.front();
+    state.counters["shown_ms_max"] = ms.back();
+    state.counters["of_goal"] = ms[ms.size() / 2] / kShownGoalMs;
+}
+BENCHMARK(BM_StartToShownWindow)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The player and quibrel-cli play side by side on the same song, the CPU
+// of each counted over the same seconds once both are under way.
+void BM_PlayingWithViews(benchmark::State& state) {
+    PrivateBus bus;
+    const double seconds = playSeconds();
+    state.SetLabel(std::to_string(static_cast<int>(seconds)) + " s of play, " + useBus(bus));
+    writeRepeatingSession();
+    for (auto _ : state) {
+        Child player = startPlayer(kWarmUpSeconds + seconds + 1.0);
+        Child cli = spawn({QUIBREL_CLI, "play", "--loop", kSong}, {"SDL_AUDIODRIVER=dummy"}, false);
+        if (readLine(player, std::chrono::seconds(30)) != "shown")
+            state.SkipWithError("the window was not shown");
+        std::this_thread::sleep_for(std::chrono::duration<double>(kWarmUpSeconds));
+        const double playerBefore = cpuSeconds(player.pid), cliBefore = cpuSeconds(cli.pid);
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        const double playerCpu = cpuSeconds(player.pid) - playerBefore,
+                     cliCpu = cpuSeconds(cli.pid) - cliBefore;
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        kill(cli.pid, SIGTERM);
+        reapPeakMb(cli);
+        const std::map<std::string, double> run = fields(readLine(player, std::chrono::seconds(30)));
+        const double peakMb = reapPeakMb(player);
+        if (run.count("frames") == 0) state.SkipWithError("the player gave no figures");
+        state.SetIterationTime(wall);
+        const double cpuPercent = 100.0 * playerCpu / wall;
+        state.counters["cpu_percent"] = cpuPercent;
+        state.counters["cpu_of_goal"] = cpuPercent / kCpuGoalPercent;
+        state.counters["cli_cpu_percent"] = 100.0 * cliCpu / wall;
+        state.counters["cpu_vs_cli"] = playerCpu / std::max(cliCpu, 1e-9);
+        state.counters["peak_rss_mb"] = peakMb;
+        state.counters["rss_of_goal"] = peakMb / kRssGoalMb;
+        const double runSeconds = std::max(run.count("seconds") ? run.at("seconds") : 0.0, 1e-9);
+        state.counters["frames_per_s"] = run.count("frames") ? run.at("frames") / runSeconds : 0.0;
+        state.counters["ticks_per_s"] = run.count("ticks") ? run.at("ticks") / runSeconds : 0.0;
+        state.counters["ticks_of_goal"] = state.counters["ticks_per_s"] / kFramesGoal;
+        state.counters["longest_gap_ms"] = run.count("longest_gap_ms") ? run.at("longest_gap_ms") : 0.0;
+        state.counters["underruns"] = run.count("underruns") ? run.at("underruns") : -1.0;
+    }
+}
+BENCHMARK(BM_PlayingWithViews)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(kDir);
+    return 0;
+}
