@@ -13,7 +13,7 @@ int runSongRender(const RenderOptions& options) {
     int status = kExitOk;
     if (!readSongOrReport(options.song, song, status)) return status;
     SongPlayer player;
-    startSong(player, song, playerSettings(options.settings), options.bits);
+    startSong(player, song, options.settings, options.bits);
     OutputFile output;
     if (!openCliOutput(output, options.output, options.song)) return kExitOutput;
     writeRenderCalls(output, requestedSamples(options), options.bits,

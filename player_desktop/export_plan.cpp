@@ -43,7 +43,7 @@ ExportJob exportJobFor(const std::string& song, const std::string& output, const
     ExportJob job;
     job.song = song;
     job.output = output;
-    job.settings = settingChoicesFor(settings);
+    job.settings = settings;
     job.hifi = engine == PlayerEngineKind::Hifi;
     job.encoded = format.encoded || job.hifi;
     job.encoding.format = format.encoded ? format.format : EncodedFormat::Wav16;

@@ -58,7 +58,7 @@ public:
     // after asking before replacing files; false when nothing started. run
     // stands in for the export job in tests.
     bool startExport(const std::vector<std::string>& songs, const std::string& target,
-                     const ExportFormatChoice& format, ExportRunner::RunJob run = {});
+                     const ExportFormatChoice& format, ExportRunner::RunJob run = runExportJob);
     const ExportRunner* exportRunner() const { return export_.get(); }
     QProgressDialog* exportProgress() const { return exportProgress_; }
 

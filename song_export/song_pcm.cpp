@@ -55,7 +55,7 @@ bool readRecord(const std::string& path, const SettingChoices& settings, SongPcm
                 int& status) {
     if (!readRecordOnly(path, pcm, failure, status)) return false;
     pcm.player = std::make_unique<SongPlayer>();
-    startSong(*pcm.player, pcm.song, playerSettings(settings), 16);
+    startSong(*pcm.player, pcm.song, settings, 16);
     pcm.samples = songSampleCount(pcm.song);
     return true;
 }

@@ -78,8 +78,8 @@ ExportResult exportRecordWav(const std::string& song, const SettingChoices& sett
     ExportResult same;
     if (isItself(output, song, same)) return same;
     SongPlayer player;
-    startSong(player, record, playerSettings(settings), 16);
-    startSong(player, record, playerSettings(settings), 8);
+    startSong(player, record, settings, 16);
+    startSong(player, record, settings, 8);
     const int64_t count = songSampleCount(record);
     WavStream stream;
     const WavError error = writeWavHeader(output.c_str(), count, stream);

@@ -23,7 +23,7 @@ namespace {
 
 PlayerOptions playerOptionsFor(const PlayOptions& options) {
     PlayerOptions player;
-    player.settings = playerSettings(options.settings);
+    player.settings = options.settings;
     player.repeats = options.repeat;
     player.gainDb = options.gainDb;
     if (options.engine.engine == Engine::Hifi) {
