@@ -182,7 +182,7 @@ void pressTheKeys(const TmuxTerminal& terminal) {
     terminal.keys({"Right"});
     ASSERT_TRUE(terminal.waitFor([&](const std::string& s) { return shownSeconds(s) >= before + 5; }, 3.0));
     pause(600);
-    std::ofstream("play-screen.txt") << terminal.screen();  // the README's picture
+    std::ofstream("play-screen.txt") << terminal.screen();  // the picture in docs/internals.md
     terminal.keys({"n"});
     ASSERT_TRUE(terminal.waitFor(
         [](const std::string& s) { return lineOf(s, 0).find("2/2") != std::string::npos; }, 3.0));
