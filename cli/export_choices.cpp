@@ -66,7 +66,9 @@ void addExportChoices(CLI::App& command, ExportChoices& choices) {
                         "after the song, subfolders kept) on every core; a song that fails is reported and "
                         "the others are written")
             ->option_text("DIR");
-    command.add_option("--jobs", choices.jobs, "Songs converted at once (default: one per core)")
+    command
+        .add_option("--jobs", choices.jobs,
+                    "With --output-dir: songs converted at once (default: one per core)")
         ->check(CLI::Range(1, 64))
         ->option_text("1..64")
         ->needs(folder);

@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "export_choices.h"
+#include "help_formatter.h"
 #include "io/output_file.h"
 #include "exit_status.h"
 #ifdef QUIBREL_HIFI
@@ -71,13 +72,17 @@ CLI::App* addRenderCommand(CLI::App& app, RenderOptions& options) {
                            "Write the raw mono 22050 Hz PCM that playback sends to the sound device "
                            "(8-bit unsigned or 16-bit signed little-endian), looping through the song's end");
     addSettingOptions(*command, options.settings);
-    command->add_option("--bits", options.bits, "Sample width, 8 or 16")
+    command->add_option("--bits", options.bits, "Sample width, 8 or 16 (required)")
         ->required()
-        ->check(CLI::IsMember({8, 16}));
-    CLI::Option_group* length = command->add_option_group("length", "How much to write: exactly one of");
-    length->add_option("--samples", options.samples, "Number of samples")->check(CLI::NonNegativeNumber);
+        ->check(CLI::IsMember({8, 16}))
+        ->option_text("8|16");
+    CLI::Option_group* length = command->add_option_group("length", "How much to write, one of:");
+    length->add_option("--samples", options.samples, "Number of samples")
+        ->check(CLI::NonNegativeNumber)
+        ->option_text("N");
     length->add_option("--seconds", options.seconds, "Number of seconds (22050 samples each)")
-        ->check(CLI::Range(0.0, 1.0e9));
+        ->check(CLI::Range(0.0, 1.0e9))
+        ->option_text("SECONDS");
     length->require_option(1);
     addClassicFlag(*command, options.classic);
     command->add_option("SONG", options.song, "YM song file")->required();
@@ -89,7 +94,8 @@ CLI::App* addInfoCommand(CLI::App& app, InfoOptions& options) {
     CLI::App* command = app.add_subcommand(
         "info", "Show SONG's format, container, texts, clock, rate, loop frame, drums and duration");
     CLI::Option* classic = addClassicFlag(*command, options.classic);
-    command->add_flag("--json", options.json, "The same as one JSON object, for scripts")->excludes(classic);
+    command->add_flag("--json", options.json, "The same as one JSON object, for scripts (not with --classic)")
+        ->excludes(classic);
     command->add_option("SONG", options.song, "YM song file")->required();
     return command;
 }
@@ -101,6 +107,20 @@ CLI::App* addPackCommand(CLI::App& app, PackOptions& options) {
         ->required();
     command->add_option("OUT.ym", options.output, "Archive to write, - for standard output")->required();
     return command;
+}
+
+// A first word that is neither an option nor a command: named, with the
+// commands there are, instead of the parser's "A subcommand is required".
+bool isUnknownCommand(CLI::App& app, int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') return false;
+    for (const CLI::App* command : app.get_subcommands({}))
+        if (command->get_name() == argv[1]) return false;
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands({}))
+        names += (names.empty() ? "" : ", ") + command->get_name();
+    std::fprintf(stderr, "quibrel-cli: unknown command \"%s\" (the commands are %s)\n\n%s", argv[1],
+                 names.c_str(), app.help().c_str());
+    return true;
 }
 
 // Wrong usage: what was wrong, then the usage of the command concerned.
@@ -120,7 +140,9 @@ int main(int argc, char** argv) {
     // Ctrl-C or a termination during a long export leaves no half file.
     removeTemporariesOnSignals();
 
-    CLI::App app{"Export, render, inspect and pack YM chip-music songs.", "quibrel-cli"};
+    CLI::App app{"Play, export, render, inspect and pack YM chip-music songs.", "quibrel-cli"};
+    app.formatter(std::make_shared<HelpFormatter>());
+    app.set_version_flag("--version", "quibrel-cli " QUIBREL_VERSION);
     app.require_subcommand(1);
     app.footer(kExitStatusHelp);
     ExportOptions exportOptions;
@@ -141,10 +163,13 @@ int main(int argc, char** argv) {
     CLI::App* playCommand = addPlayCommand(app, playOptions, addSettingOptions);
 #endif
     for (CLI::App* command : app.get_subcommands({})) command->footer(kExitStatusHelp);
+    if (isUnknownCommand(app, argc, argv)) return kExitUsage;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
         return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
     } catch (const CLI::ParseError& error) {
         return usageError(app, error);
     }

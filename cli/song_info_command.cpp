@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands.h"
+#include "emulator/digidrums.h"
 #include "exit_status.h"
 #include "formats/song_text.h"
 #include "io/printable.h"
@@ -14,6 +15,17 @@ namespace {
 std::string containerText(const SongStorage& storage) {
     if (storage.container == SongContainer::Unpacked) return "unpacked";
     return "LHA level " + std::to_string(storage.lhaLevel) + ", " + storage.method;
+}
+
+// YM2 songs play the chip's built-in DigiDrums; the newer formats carry drums of their own.
+bool playsBuiltInDrums(const SongRecord& song) {
+    return song.format == SongFileFormat::Ym2;
+}
+
+std::string drumsText(const SongRecord& song) {
+    if (playsBuiltInDrums(song)) return "the " + std::to_string(kDigiDrumCount) + " built-in DigiDrums";
+    if (song.drums.empty()) return "none";
+    return std::to_string(song.drums.size()) + " of the song's own";
 }
 
 // Hundredths of a second of one pass, rounded down.
@@ -32,7 +44,7 @@ void printText(const SongRecord& song, const std::string& path) {
     std::printf("rate:      %u Hz\n", song.frameRate);
     std::printf("frames:    %u\n", song.frameCount);
     std::printf("loop:      frame %u\n", song.loopFrame);
-    std::printf("drums:     %zu\n", song.drums.size());
+    std::printf("drums:     %s\n", drumsText(song).c_str());
     std::printf("duration:  %llu:%02llu.%02llu (%llu.%02llu s)\n", static_cast<unsigned long long>(h / 6000),
                 static_cast<unsigned long long>(h / 100 % 60), static_cast<unsigned long long>(h % 100),
                 static_cast<unsigned long long>(h / 100), static_cast<unsigned long long>(h % 100));
@@ -48,8 +60,11 @@ void printJson(const SongRecord& song, const std::string& path) {
                     song.storage.method.c_str());
     std::printf("\"title\": %s, \"author\": %s, \"comment\": %s, ", jsonSongText(song.title).c_str(),
                 jsonSongText(song.author).c_str(), jsonSongText(song.comment).c_str());
-    std::printf("\"clockHz\": %u, \"frameRate\": %u, \"frames\": %u, \"loopFrame\": %u, \"drums\": %zu, ",
-                song.clockHz, song.frameRate, song.frameCount, song.loopFrame, song.drums.size());
+    std::printf(
+        "\"clockHz\": %u, \"frameRate\": %u, \"frames\": %u, \"loopFrame\": %u, \"drums\": %zu, "
+        "\"builtInDrums\": %s, ",
+        song.clockHz, song.frameRate, song.frameCount, song.loopFrame, song.drums.size(),
+        playsBuiltInDrums(song) ? "true" : "false");
     const uint64_t h = durationHundredths(song);
     std::printf("\"durationSeconds\": %llu.%02llu, \"endMarkerMissing\": %s}\n",
                 static_cast<unsigned long long>(h / 100), static_cast<unsigned long long>(h % 100),

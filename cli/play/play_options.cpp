@@ -16,7 +16,7 @@ CLI::App* addPlayCommand(CLI::App& app, PlayOptions& options,
     command
         ->add_flag("--once", options.once,
                    "End after the last song; without it a terminal player waits for keys at the end of the "
-                   "list (off a terminal play always ends there)")
+                   "list (off a terminal play always ends there); not with --loop")
         ->excludes(loop);
     command->add_option("--repeat", options.repeat, "Play each song's loop part N more times (default 0)")
         ->check(CLI::Range(0, 1000))

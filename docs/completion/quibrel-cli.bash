@@ -9,7 +9,7 @@ _quibrel_cli() {
         esac
     done
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W "export render info pack play -h --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "export render info pack play -h --help --version" -- "$cur"))
         return
     fi
     case "$command:$prev" in

@@ -312,8 +312,9 @@ TEST_F(CliTest, InfoShowsTheSongRecord) {
     EXPECT_NE(run.out.find("title:     Timer voice \xC3\xA0 60 Hz"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("author:    J\xC3\xB6rg \\x1B[31mRed\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("comment:   line one\\nline two\n"), std::string::npos) << run.out;
-    for (const char* expected : {"clock:     1000000 Hz", "rate:      60 Hz", "frames:    180",
-                                 "loop:      frame 0", "drums:     3", "duration:  0:03.00 (3.00 s)"})
+    for (const char* expected :
+         {"clock:     1000000 Hz", "rate:      60 Hz", "frames:    180", "loop:      frame 0",
+          "drums:     3 of the song's own", "duration:  0:03.00 (3.00 s)"})
         EXPECT_NE(run.out.find(expected), std::string::npos) << expected << " in\n" << run.out;
     EXPECT_EQ(run.out.find('\x1B'), std::string::npos);
 
@@ -326,7 +327,30 @@ TEST_F(CliTest, InfoShowsTheSongRecord) {
             "\"title\": \"Timer voice \xC3\xA0 60 Hz\", \"author\": \"J\xC3\xB6rg \\u001B[31mRed\", "
             "\"comment\": \"line one\\u000Aline two\", \"clockHz\": 1000000, \"frameRate\": 60, \"frames\": "
             "180, "
-            "\"loopFrame\": 0, \"drums\": 3, \"durationSeconds\": 3.00, \"endMarkerMissing\": false}\n");
+            "\"loopFrame\": 0, \"drums\": 3, \"builtInDrums\": false, \"durationSeconds\": 3.00, "
+            "\"endMarkerMissing\": false}\n");
+}
+
+// What drums a song plays: a YM2 song the chip's built-in bank (its record
+// carries none), a YM3 song none.
+TEST_F(CliTest, InfoSaysWhatDrumsASongPlays) {
+    const struct {
+        std::string song;
+        const char* text;
+        const char* json;
+    } cases[] = {
+        {ym2Song, "drums:     the 40 built-in DigiDrums\n", "\"drums\": 0, \"builtInDrums\": true"},
+        {ym3Song, "drums:     none\n", "\"drums\": 0, \"builtInDrums\": false"},
+    };
+    for (const auto& [song, text, json] : cases) {
+        SCOPED_TRACE(song);
+        CliRun run = runCli({"info", song});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(text), std::string::npos) << run.out;
+        run = runCli({"info", "--json", song});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(json), std::string::npos) << run.out;
+    }
 }
 
 // The newer formats render through the command line as the player renders
@@ -358,6 +382,34 @@ TEST_F(CliTest, RenderAndExportTheNewerFormats) {
     run = runCli({"export", "--classic", data + "ym5-timer-drums-60hz.ym", dir / "classic.wav"});
     EXPECT_EQ(run.status, 13);
     EXPECT_FALSE(fs::exists(dir / "classic.wav"));
+}
+
+// The words a newcomer meets first: the version, an unknown command named
+// back with the commands there are, a help that names every command and
+// shows each option's value as a word, not the parser's notation.
+TEST_F(CliTest, CommandLineSpeaksPlainly) {
+    CliRun run = runCli({"--version"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "quibrel-cli " QUIBREL_VERSION "\n");
+
+    run = runCli({"batch", "song.ym"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("quibrel-cli: unknown command \"batch\" (the commands are ", 0), 0u) << run.err;
+    for (const char* command : {"play", "export", "render", "info", "pack"})
+        EXPECT_NE(run.err.substr(0, run.err.find('\n')).find(command), std::string::npos) << command;
+
+    run = runCli({"--help"});
+    EXPECT_EQ(run.out.rfind("Play, export, render, inspect and pack YM chip-music songs.\n", 0), 0u)
+        << run.out;
+    for (const char* command : {"", "export", "render", "info", "play", "pack"}) {
+        SCOPED_TRACE(command);
+        run = runCli(*command != '\0' ? std::vector<std::string>{command, "--help"}
+                                      : std::vector<std::string>{"--help"});
+        ASSERT_EQ(run.status, 0);
+        for (const char* notation : {" INT", " FLOAT", " TEXT", "REQUIRED", "Excludes:", "Needs:", ":{",
+                                     " in [", "of the following options"})
+            EXPECT_EQ(run.out.find(notation), std::string::npos) << notation << " in\n" << run.out;
+    }
 }
 
 TEST_F(CliTest, WrongUsagePrintsTheUsage) {

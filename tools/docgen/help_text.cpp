@@ -80,6 +80,11 @@ void readFooterLine(Reader& reader, const std::string& line) {
         return;
     }
     const size_t indent = indentOf(line);
+    // "play:" or "With --classic, ... instead:" heads the statuses that follow.
+    if (reader.inStatuses && indent == 0 && body.back() == ':') {
+        reader.help.exitStatuses.push_back({"", body});
+        return;
+    }
     if (reader.inStatuses && indent == 2) {
         const size_t gap = body.find(' ');
         reader.help.exitStatuses.push_back({body.substr(0, gap), trimmed(body.substr(gap))});

@@ -19,7 +19,7 @@ struct HelpGroup {
 };
 
 struct ExitStatus {
-    std::string code;  // "0", "11"
+    std::string code;  // "0", "11"; empty for a heading over the statuses that follow
     std::string text;
 };
 

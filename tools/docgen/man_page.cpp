@@ -78,8 +78,12 @@ std::string commands(const ProgramHelp& help) {
 
 std::string exitStatuses(const ProgramHelp& help) {
     std::ostringstream out;
-    for (const ExitStatus& status : help.top.exitStatuses)
-        out << ".TP\n.B " << status.code << "\n" << prose(status.text) << "\n";
+    for (const ExitStatus& status : help.top.exitStatuses) {
+        if (status.code.empty())
+            out << ".PP\n" << prose(status.text) << "\n";
+        else
+            out << ".TP\n.B " << status.code << "\n" << prose(status.text) << "\n";
+    }
     for (const std::string& note : help.top.footerNotes) out << ".PP\n" << prose(note) << "\n";
     return out.str();
 }
