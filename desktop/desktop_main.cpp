@@ -11,12 +11,15 @@
 #include "platform/qt/qt_presenter.h"
 #include "platform/sdl_wave_out.h"
 #include "platform/wave_out_device.h"
+#include "player/quiet_sound_library.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quibrel"));
     QApplication::setDesktopFileName(QStringLiteral("quibrel"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quibrel/quibrel.png")));
+    // Without a sound card the sound library's own lines stay off the terminal.
+    quietSoundLibrary();
     selectWaveOutDevice(&sdlWaveOut());
     // Interrupted during a Wave Sample, the program leaves no half file.
     removeTemporariesOnSignals();

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "player/quiet_sound_library.h"
+
 namespace {
 
 std::string sdlReason() {
@@ -33,6 +35,7 @@ private:
 
 bool SdlSoundOutput::start(int sampleRate, SampleFeed& feed, std::string& error) {
     if (device_ != 0) return true;
+    quietSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = sdlReason();
         return false;

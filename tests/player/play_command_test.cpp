@@ -102,8 +102,11 @@ public:
                                     << "sh " << shellQuoted(at("play.sh")) << "\n"
                                     << "status=$?\nstty -g > " << shellQuoted(at("stty-after"))
                                     << " 2>/dev/null\n"
-                                    << "echo \"status=$status\"\necho $status > " << shellQuoted(at("status"))
-                                    << "\nsleep 600\n";
+                                    << "echo \"status=$status\"\necho $status > "
+                                    << shellQuoted(at("status"))
+                                    // The screen stays for the test to read, and goes with
+                                    // the test's process, even one that crashed.
+                                    << "\nwhile kill -0 " << getpid() << " 2>/dev/null; do sleep 1; done\n";
         return at("run.sh");
     }
 
@@ -152,6 +155,14 @@ void pause(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+// Lets the sound card take that many more milliseconds of sound, counted
+// in its capture: the card's pace, not the wall clock's, which a loaded
+// machine stretches.
+void hear(const PlayRun& run, int milliseconds) {
+    const size_t wanted = run.captured().size() + static_cast<size_t>(milliseconds) * 22050 / 1000;
+    for (int i = 0; i < 3000 && run.captured().size() < wanted; ++i) pause(20);
+}
+
 class PlayInTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -161,7 +172,7 @@ protected:
 
 // The keys of the run: pause, resume, voice B off, 5 s on, the next song;
 // the screen checked after each, then a resize.
-void pressTheKeys(const TmuxTerminal& terminal) {
+void pressTheKeys(const PlayRun& run, const TmuxTerminal& terminal) {
     ASSERT_TRUE(terminal.waitFor([](const std::string& s) { return shownSeconds(s) >= 1; }, 10.0))
         << terminal.screen();
     std::string screen = terminal.screen();
@@ -171,17 +182,17 @@ void pressTheKeys(const TmuxTerminal& terminal) {
     EXPECT_NE(lineOf(screen, 0).find("1/2"), std::string::npos) << screen;
     terminal.keys({"Space"});
     ASSERT_TRUE(terminal.waitForText("Paused", 3.0));
-    pause(400);
+    hear(run, 400);
     terminal.keys({"Space"});
     ASSERT_TRUE(terminal.waitForText("Playing", 3.0));
-    pause(500);
+    hear(run, 500);
     terminal.keys({"2"});
     ASSERT_TRUE(terminal.waitForText("voices A-C", 3.0)) << terminal.screen();
-    pause(500);
+    hear(run, 500);
     const int before = shownSeconds(terminal.screen());
     terminal.keys({"Right"});
     ASSERT_TRUE(terminal.waitFor([&](const std::string& s) { return shownSeconds(s) >= before + 5; }, 3.0));
-    pause(600);
+    hear(run, 600);
     std::ofstream("play-screen.txt") << terminal.screen();  // the picture in docs/internals.md
     terminal.keys({"n"});
     ASSERT_TRUE(terminal.waitFor(
@@ -195,7 +206,7 @@ void pressTheKeys(const TmuxTerminal& terminal) {
     terminal.resize(70, 24);
     ASSERT_TRUE(terminal.waitFor([](const std::string& s) { return lineOf(s, 0).find("2/2") == 66; }, 3.0))
         << terminal.screen();
-    pause(400);
+    hear(run, 400);
 }
 
 // The capture walked through in order: each stretch must equal what the
@@ -279,7 +290,7 @@ TEST_F(PlayInTerminal, KeysAreHeardAsTheyAsk) {
     const std::string second = kFormats + "ym5-timer-drums-60hz.ym";
     PlayRun run;
     TmuxTerminal terminal(100, 30, run.terminalScript({kDemoYm3, second}));
-    pressTheKeys(terminal);
+    pressTheKeys(run, terminal);
     if (HasFatalFailure()) return;
     terminal.keys({"q"});
     expectTerminalAsItWas(run, terminal, "0");
@@ -322,7 +333,7 @@ TEST_P(InterruptedPlay, LeavesTheTerminalAsItWas) {
     }
     if (name == "hangup") {
         terminal.closePane();
-        for (int i = 0; i < 250 && run.text("status").empty(); ++i) pause(20);
+        for (int i = 0; i < 1500 && run.text("status").empty(); ++i) pause(20);
         EXPECT_EQ(run.text("status"), std::string(c.status) + "\n");
         return;
     }
@@ -337,6 +348,24 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedPlay,
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
                              return name;
                          });
+
+// The test's terminal ends everything it ran, even a shell that outlives
+// the terminal's closing (as the one above does to note the status).
+TEST_F(PlayInTerminal, TheTerminalLeavesNoProcessBehind) {
+    PlayRun run;
+    int shell = 0;
+    {
+        TmuxTerminal terminal(80, 24, run.terminalScript({kDemoYm2}));
+        ASSERT_TRUE(terminal.waitForText("Playing", 10.0)) << terminal.screen();
+        terminal.closePane();
+        for (int i = 0; i < 1500 && run.text("status").empty(); ++i) pause(20);
+        shell = terminal.shellPid();
+        ASSERT_FALSE(processesOfSession(shell).empty()) << "the shell waits on after the hang-up";
+    }
+    // Killed processes pass to init, which reaps them.
+    for (int i = 0; i < 500 && !processesOfSession(shell).empty(); ++i) pause(20);
+    EXPECT_TRUE(processesOfSession(shell).empty()) << processesOfSession(shell).size() << " left";
+}
 
 TEST_F(PlayInTerminal, EscapeQuitsToo) {
     PlayRun run;
@@ -409,6 +438,21 @@ TEST(PlayOffTerminal, HifiEngineAsItsRender) {
     const std::vector<int16_t> heard = run.captured();
     ASSERT_GE(heard.size(), static_cast<size_t>(expected.end() - lead));
     EXPECT_TRUE(std::equal(lead, expected.end(), heard.begin()));
+}
+
+// Without a sound card (ALSA asked for a card that is not there), the sound
+// library's own "ALSA lib ..." lines stay off the terminal: standard error
+// holds our one line saying why.
+TEST(PlayOffTerminal, NoSoundCardSaysSoInOneLine) {
+    PlayRun run;
+    const std::string out = shellOutput(
+        run.playCommand({QUIBREL_TEST_DATA "/archives/tiny-ym3.lzh"}, "alsa ALSA_CARD=quibrel-no-card") +
+        " 2> " + shellQuoted(run.at("err")) + " < /dev/null; echo $?");
+    EXPECT_EQ(out, "30\n");
+    const std::string err = run.text("err");
+    EXPECT_EQ(err.rfind("quibrel-cli: no sound output: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
 }
 
 // "-" reads the paths from standard input; folders give their songs.

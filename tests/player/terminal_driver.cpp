@@ -2,10 +2,15 @@
 // session's own socket.
 #include "tests/player/terminal_driver.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 std::string shellQuoted(const std::string& s) {
@@ -28,14 +33,51 @@ bool haveTmux() {
     return shellOutput("command -v tmux").find("tmux") != std::string::npos;
 }
 
+namespace {
+
+// The session a live process leads or belongs to (the sixth field of its
+// stat line, after the name in parentheses), or -1.
+pid_t sessionOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    int parent = 0, group = 0, session = -1;
+    char state = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d %d %d", &state, &parent, &group, &session) != 4)
+        return -1;
+    return state == 'Z' ? -1 : session;  // a zombie has ended, waiting only to be reaped
+}
+
+}  // namespace
+
+std::vector<int> processesOfSession(int leader) {
+    std::vector<int> found;
+    if (leader <= 0) return found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = std::stoi(name);
+        if (sessionOf(pid) == leader) found.push_back(pid);
+    }
+    return found;
+}
+
 TmuxTerminal::TmuxTerminal(int columns, int rows, const std::string& scriptPath) {
     static int sessions = 0;
     socket_ = "quibrel-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
     tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
          shellQuoted("sh " + shellQuoted(scriptPath)));
+    panePid_ = std::atoi(format("#{pane_pid}").c_str());
 }
 
+// Ends everything the terminal ran, whatever the test's outcome: the pane's
+// session, then the tmux server.
+// Every process of the pane's session goes: its shell survives the hang-up
+// of a closed terminal (as an interactive one would) and would live on.
 TmuxTerminal::~TmuxTerminal() {
+    for (int pid : processesOfSession(panePid_)) kill(pid, SIGKILL);
     tmux("kill-server");
 }
 
@@ -60,6 +102,9 @@ void TmuxTerminal::keys(const std::vector<std::string>& keys) const {
 }
 
 bool TmuxTerminal::waitFor(const std::function<bool(const std::string&)>& test, double seconds) const {
+    // The bound only ends a failing test; a loaded machine (or the sanitizer
+    // build) may take far longer than the caller's figure to draw a screen.
+    seconds = std::max(seconds, 30.0);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
         if (test(screen())) return true;

@@ -12,6 +12,8 @@ std::string shellQuoted(const std::string& s);
 // Runs a shell command and returns its standard output.
 std::string shellOutput(const std::string& command);
 bool haveTmux();
+// The live processes of the session that leader leads.
+std::vector<int> processesOfSession(int leader);
 
 class TmuxTerminal {
 public:
@@ -32,8 +34,11 @@ public:
     bool waitForText(const std::string& text, double seconds) const;
     void resize(int columns, int rows) const;
     void closePane() const;
+    // The pane's shell, the leader of the session the terminal runs.
+    int shellPid() const { return panePid_; }
 
 private:
     std::string tmux(const std::string& arguments) const;
     std::string socket_;
+    int panePid_ = 0;  // the pane's shell, the leader of its session
 };
