@@ -10,7 +10,8 @@ set(QUIBREL_MAINTAINER "Quibrel developers <developers@quibrel.example>"
 # Manual pages, compressed as Debian installs them.
 set(quibrel_man_pages ${PROJECT_SOURCE_DIR}/docs/man/quibrel-cli.1)
 if(QUIBREL_DESKTOP)
-  list(APPEND quibrel_man_pages ${PROJECT_SOURCE_DIR}/docs/man/quibrel.1)
+  list(APPEND quibrel_man_pages ${PROJECT_SOURCE_DIR}/docs/man/quibrel.1
+    ${PROJECT_SOURCE_DIR}/docs/man/quibrel-player.1)
 endif()
 foreach(page ${quibrel_man_pages})
   get_filename_component(name ${page} NAME)
@@ -54,12 +55,17 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for YM2149 sound-chip music")
 # CPack puts the summary first; this is the extended description.
-set(CPACK_PACKAGE_DESCRIPTION "Quibrel plays YM songs: register dumps of the YM2149 sound chip, fifty
-frames a second, stored in LHA archives. It unpacks a song, emulates the
-chip bit-exactly and plays it through the sound card, or exports it.
+set(CPACK_PACKAGE_DESCRIPTION "Quibrel plays YM chip music: songs of the YM2149 sound chip kept as
+register dumps (YM2, YM3, YM3b, YM5, YM6), in LHA archives or unpacked. It
+emulates the chip and plays the songs through the sound card, or exports
+them.
 .
-quibrel is the desktop program. quibrel-cli exports songs to 8-bit or
-16-bit WAV, FLAC, Ogg Vorbis, Opus or MP3 at 22050, 44100 or 48000 Hz with
-the song's texts as tags, converts whole folders on every core, renders raw
-PCM, shows a song's details and packs songs.")
+It is three programs:
+ - quibrel-player (Quibrel Player), the desktop player to listen with: a
+   playlist, the voices' scopes, exports, MPRIS for media keys;
+ - quibrel-cli, for a terminal or a script: plays songs with single keys,
+   exports to 8-bit or 16-bit WAV, FLAC, Ogg Vorbis, Opus or MP3 (whole
+   folders on every core), renders raw PCM, shows a song's details and
+   packs songs;
+ - quibrel, the classic program: one song at a time from a small window.")
 include(CPack)

@@ -8,12 +8,31 @@ set -euo pipefail
 source_dir=$1
 fail() { echo "docs_test: $*" >&2; exit 1; }
 
-for page in quibrel quibrel-cli; do
+programs=(quibrel quibrel-cli quibrel-player)
+for page in "${programs[@]}"; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$source_dir/docs/man/$page.1" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$page.1: $warnings"
+  # Each page's SEE ALSO leads to the other two programs.
+  see_also=$(sed -n '/^\.SH SEE ALSO/,/^\.SH/p' "$source_dir/docs/man/$page.1")
+  for other in "${programs[@]}"; do
+    [ "$other" = "$page" ] && continue
+    grep -q "^\.BR ${other//-/\\\\-} (1)" <<<"$see_also" || fail "$page.1: SEE ALSO lacks $other(1)"
+  done
 done
+metainfo=$source_dir/desktop/data/org.quibrel.Quibrel.metainfo.xml
 desktop-file-validate "$source_dir/desktop/data/quibrel.desktop"
-appstreamcli validate --no-net "$source_dir/desktop/data/org.quibrel.Quibrel.metainfo.xml" >/dev/null
+appstreamcli validate --no-net "$metainfo" >/dev/null
+for program in "${programs[@]}"; do
+  grep -q "<binary>$program</binary>" "$metainfo" || fail "the metainfo does not provide $program"
+done
+# A menu tells the classic program from the player: each entry has its own
+# name, generic name and comment.
+for key in Name GenericName Comment; do
+  classic=$(grep "^$key=" "$source_dir/desktop/data/quibrel.desktop")
+  player=$(grep "^$key=" "$source_dir/player_desktop/data/quibrel-player.desktop")
+  [ -n "$classic" ] && [ -n "$player" ] && [ "$classic" != "$player" ] ||
+    fail "the desktop entries share their $key (\"$classic\", \"$player\")"
+done
 
 completion=/usr/share/bash-completion/bash_completion
 if [ -f "$completion" ]; then

@@ -3,7 +3,7 @@
 # scratch root with dpkg -x and checks what it holds: its control fields, the
 # installed tree (nothing missing, nothing extra), stripped programs that
 # run, valid desktop entries, MIME type and AppStream metainfo, the versions of the
-# metainfo and changelog; then lintian, when installed, whose errors fail.
+# metainfo and changelog; then lintian, when installed, whose errors and warnings fail.
 # Usage: package_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -24,6 +24,10 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Section)" = sound ] || fail "Section: $(field Section)"
 [[ "$(field Maintainer)" =~ ^.+\ \<.+@.+\>$ ]] || fail "Maintainer: $(field Maintainer)"
+# The description presents each of the three programs.
+for program in quibrel-player quibrel-cli quibrel; do
+  field Description | grep -q -- " - $program[ ,]" || fail "the description does not present $program"
+done
 depends=$(field Depends)
 echo "Depends: $depends"
 for library in libc6 libstdc++6 libqt6widgets6 libqt6dbus6 libsdl2-2.0-0 libsndfile1 libsoxr0; do
@@ -52,6 +56,7 @@ expected=(
   usr/share/icons/hicolor/64x64/apps/quibrel.png
   usr/share/icons/hicolor/scalable/apps/quibrel.svg
   usr/share/man/man1/quibrel-cli.1.gz
+  usr/share/man/man1/quibrel-player.1.gz
   usr/share/man/man1/quibrel.1.gz
   usr/share/metainfo/org.quibrel.Quibrel.metainfo.xml
   usr/share/mime/packages/quibrel-player.xml
@@ -77,7 +82,12 @@ bad=$(cd "$root" && find . -type d ! -perm 0755; find . -type f ! -perm 0644 ! -
 # The packaged companion works from the package's own demo song.
 "$root/usr/bin/quibrel-cli" export "$root/usr/share/quibrel/songs/demo-ym3.ym" "$scratch/demo.wav"
 [ "$(head -c 4 "$scratch/demo.wav")" = RIFF ] || fail "the packaged quibrel-cli wrote no WAV file"
-zcat "$root/usr/share/man/man1/quibrel-cli.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "quibrel-cli.1.gz is no manual page"
+for page in quibrel quibrel-cli quibrel-player; do
+  zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "$page.1.gz is no manual page"
+done
+# The packaged player answers --help and --version without a display.
+env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/quibrel-player" --version | grep -qx "quibrel-player $version" ||
+  fail "quibrel-player --version does not say $version"
 
 desktop-file-validate "$root/usr/share/applications/quibrel.desktop"
 desktop-file-validate "$root/usr/share/applications/quibrel-player.desktop"
@@ -93,8 +103,8 @@ zcat "$root/usr/share/doc/quibrel/changelog.gz" | head -1 | grep -q "^quibrel ($
   fail "the changelog's first entry is not $version"
 
 if command -v lintian >/dev/null; then
-  # Errors fail; warnings and the rest are shown.
-  lintian --fail-on error --info --tag-display-limit 0 "$deb" || fail "lintian reports errors"
+  # Errors and warnings fail; the rest is shown.
+  lintian --fail-on error,warning --info --tag-display-limit 0 "$deb" || fail "lintian reports errors or warnings"
 else
   echo "package_test: lintian not installed; skipped"
 fi

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -34,6 +35,29 @@ TEST(QuibrelPlayer, PlaysASongFromTheCommandLineAsRenderDoes) {
     // The song's silence is the chip's lowest level, not SDL's zero.
     ASSERT_NE(reference.samples[0], 0);
     EXPECT_TRUE(std::equal(reference.samples.begin(), reference.samples.end(), heard.begin()));
+}
+
+// What a command prints on its standard output and error, and its status.
+std::string outputOf(const std::string& command) {
+    std::string out;
+    std::FILE* pipe = popen((command + " 2>&1; echo \"status=$?\"").c_str(), "r");
+    if (pipe == nullptr) return out;
+    char block[4096];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;) out.append(block, got);
+    pclose(pipe);
+    return out;
+}
+
+// --help and --version answer in a terminal without a display (no window
+// system to connect to), and the help leads to the other two programs.
+TEST(QuibrelPlayer, HelpAndVersionNeedNoDisplay) {
+    const std::string program = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" QUIBREL_PLAYER "'";
+    EXPECT_EQ(outputOf(program + " --version"), "quibrel-player " QUIBREL_VERSION "\nstatus=0\n");
+    const std::string help = outputOf(program + " --help");
+    EXPECT_EQ(help.rfind("Usage: ", 0), 0u) << help;
+    for (const char* words : {"[SONG|FOLDER...]", "--version", "the last session comes back", "quibrel-cli",
+                              "the classic program is quibrel", "man quibrel-player", "status=0\n"})
+        EXPECT_NE(help.find(words), std::string::npos) << words << " in\n" << help;
 }
 
 }  // namespace
