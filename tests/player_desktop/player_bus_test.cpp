@@ -79,7 +79,7 @@ protected:
     RunFolder folder_;
 };
 
-// Paused for a second, then on: the capture is the render with one held
+// Paused for a second of the card's time, then on: the capture is the render with one held
 // stretch in it, and nothing of the song lost or repeated.
 TEST_F(PlayerBus, PauseHoldsTheSoundAndPlayResumesIt) {
     PlayerProcess player(folder_);
@@ -89,7 +89,9 @@ TEST_F(PlayerBus, PauseHoldsTheSoundAndPlayResumesIt) {
     ASSERT_TRUE(call("Pause"));
     EXPECT_TRUE(waitUntil([&] { return property("PlaybackStatus").toString() == "Paused"; }));
     const qlonglong pausedAt = property("Position").toLongLong();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    // A second of the sound card's time, counted in what it took, not on the
+    // wall clock: a loaded machine starves the card's thread of its pace.
+    ASSERT_TRUE(player.waitForSamples(player.captured().size() + 22050, std::chrono::seconds(60)));
     EXPECT_EQ(property("Position").toLongLong(), pausedAt);
     ASSERT_TRUE(call("Play"));
     EXPECT_TRUE(waitUntil([&] { return property("PlaybackStatus").toString() == "Playing"; }));

@@ -46,7 +46,8 @@ TEST(PlayerWindow, ShowsTheSongHeardWithItsVoices) {
     window.show();
     // Frames 50-99: the melody on A, a sine timer voice on B, C silent.
     ASSERT_TRUE(waitFor([&] { return window.view().frame >= 60; }));
-    QTest::qWait(150);
+    // The labels follow the view on the window's own timer.
+    EXPECT_TRUE(waitFor([&] { return labelText(window, "Title") == "All effects"; }));
     EXPECT_EQ(labelText(window, "Title").toStdString(), "All effects");
     EXPECT_EQ(labelText(window, "File").toStdString(), "ym6-effects.ym");
     EXPECT_EQ(labelText(window, "Format").toStdString(), "YM6, 1.773 MHz clock, 50 Hz frames");
@@ -88,8 +89,8 @@ TEST(PlayerWindow, SeekLandsOnTheFrameAsked) {
     window.pause();
     window.seekToFrame(1234);
     ASSERT_TRUE(waitFor([&] { return window.view().frame == 1234; }));
-    QTest::qWait(150);
-    EXPECT_EQ(window.findChild<QSlider*>()->value(), 1234);
+    EXPECT_TRUE(waitFor([&] { return window.findChild<QSlider*>()->value() == 1234; }))
+        << window.findChild<QSlider*>()->value();
     EXPECT_EQ(labelText(window, "Position").toStdString(), "0:24");
 }
 
@@ -102,7 +103,7 @@ TEST(PlayerWindow, AddingSongsKeepsTheSongHeard) {
     window.addSongs({kDemoYm3}, true);
     ASSERT_TRUE(waitFor([&] { return window.view().frame > 20; }));
     window.pause();
-    QTest::qWait(100);
+    ASSERT_TRUE(waitFor([&] { return window.view().state == PlayState::Paused; }));
     const int64_t frame = window.view().frame;
     window.addSongs({kFormats + "ym5-plain.ym"}, false);
     ASSERT_TRUE(waitFor([&] { return window.view().hasSong; }));
@@ -125,11 +126,8 @@ TEST(PlayerWindow, EditsWhilePlayingLeaveNoBreak) {
     ASSERT_TRUE(waitFor([&] { return window.view().frame > 40; }));
     EXPECT_EQ(window.view().song.entry, 1);
     EXPECT_EQ(window.playlist().current(), 1);
-    const fs::path capture = windowCapturePath();
-    const auto heard = static_cast<int64_t>(fs::file_size(capture) / 2);
-    std::ifstream in(capture, std::ios::binary);
-    std::vector<int16_t> captured(static_cast<size_t>(heard));
-    in.read(reinterpret_cast<char*>(captured.data()), static_cast<std::streamsize>(heard * 2));
+    const std::vector<int16_t> captured = windowCapture();
+    const auto heard = static_cast<int64_t>(captured.size());
     Reference reference(kDemoYm3);
     reference.renderTo(heard);
     ASSERT_GT(heard, 40 * 441);

@@ -374,8 +374,13 @@ TEST(PlaylistPane, SettingsMenuChangesWhatIsPlayed) {
     startPlaying(window, {kEffects});
     ASSERT_TRUE(waitFor([&] { return window.view().frame >= 60; }));
     menuAction(window, {"&Settings", "Voice &A"})->trigger();
-    QTest::qWait(300);
+    // Heard once the change reaches the card, and from then on: ten frames
+    // of the song later, A is still silent.
     VoiceLevels voices;
+    ASSERT_TRUE(
+        waitFor([&] { return window.session().core()->voicesHeard(voices) && voices.level[0] == 0; }));
+    const int64_t silentFrom = window.view().frame;
+    ASSERT_TRUE(waitFor([&] { return window.view().frame >= silentFrom + 10; }));
     ASSERT_TRUE(window.session().core()->voicesHeard(voices));
     EXPECT_EQ(voices.level[0], 0);
 }

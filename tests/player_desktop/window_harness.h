@@ -11,8 +11,10 @@
 #include <QTest>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The sound card's capture: named after the test that started the
 // application.
@@ -47,9 +49,27 @@ inline QApplication& testApplication(const char* platform = "offscreen") {
 }
 
 // Runs the event loop until done() or most milliseconds; returns done().
-inline bool waitFor(const std::function<bool()>& done, int most = 5000) {
+// The bound only ends a test that fails: a passing one waits for its
+// condition, however loaded the machine (and slow the sanitizer build).
+inline bool waitFor(const std::function<bool()>& done, int most = 30000) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < most) QTest::qWait(20);
     return done();
+}
+
+// What the sound card took, as 16-bit samples, without the silence SDL
+// writes before the device is first unpaused: none on an idle machine, a
+// buffer or more where the card's thread runs first. The song's own silence
+// is the chip's lowest level, never 0.
+inline std::vector<int16_t> windowCapture() {
+    std::ifstream in(windowCapturePath(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                          (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+    size_t lead = 0;
+    while (lead < samples.size() && samples[lead] == 0) ++lead;
+    return {samples.begin() + static_cast<std::ptrdiff_t>(lead), samples.end()};
 }
