@@ -223,8 +223,9 @@ TEST(PlayerWindow, HifiEngineShowsTheVoicesWaves) {
     hifi->trigger();
     ASSERT_TRUE(waitFor([&] { return window.view().sampleRate == 44100 && window.view().frame >= 65; }));
     EXPECT_LT(window.view().frame, 100);
+    // The new engine's voices reach the views once the card has taken its first samples.
     VoiceLevels voices;
-    ASSERT_TRUE(window.session().core()->voicesHeard(voices));
+    ASSERT_TRUE(waitFor([&] { return window.session().core()->voicesHeard(voices); }));
     const auto [low, high] = std::minmax_element(voices.wave[0], voices.wave[0] + voices.wavePoints);
     EXPECT_LT(*low, *high);
     QTest::qWait(100);
