@@ -97,6 +97,12 @@ std::uint32_t Core::nextLong() {
     return (high << 16) | nextWord();
 }
 
+std::uint32_t Core::immediate(int size) {
+    faultPc += size == kLong ? 4 : 2;
+    if (size == kLong) return nextLong();
+    return nextWord() & (size == kByte ? 0xFFu : 0xFFFFu);
+}
+
 void Core::prefetch() {
     ir = irc;
     irc = readWord(pc, programSpace());

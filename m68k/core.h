@@ -40,6 +40,7 @@ struct Ea {
     EaMode mode;
     int reg;
     std::uint32_t address;
+    std::uint32_t pendingStep = 0;  // (An)+: the increment still to apply
 };
 
 // A bus cycle that failed, kept until the step loop takes its exception.
@@ -104,6 +105,8 @@ struct Core {
     // Takes the next extension word and refills the queue behind it.
     std::uint16_t nextWord();
     std::uint32_t nextLong();
+    // An immediate operand of an instruction's own (ADDI, ANDI ...).
+    std::uint32_t immediate(int size);
     // The prefetch that ends an instruction: irc moves to ir and the queue refills.
     void prefetch();
     // Fills the queue from a new program address (branches, jumps, returns).
@@ -124,8 +127,8 @@ struct Core {
     static EaMode modeOf(int mode, int reg);
     // Computes the address (extension words, register updates, idle cycles).
     Ea resolve(int mode, int reg, int size, bool predecrementGap = true);
-    std::uint32_t readEa(const Ea& ea, int size);
-    void writeEa(const Ea& ea, int size, std::uint32_t value);
+    std::uint32_t readEa(Ea& ea, int size);
+    void writeEa(Ea& ea, int size, std::uint32_t value);
 
     // --- exceptions (exceptions.cpp) ---
     // Group 1 and 2 exceptions: pushes pc and sr, fetches the vector, fills the queue.

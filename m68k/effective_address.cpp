@@ -45,11 +45,15 @@ Ea Core::resolve(int mode, int reg, int size, bool predecrementGap) {
         case kIndirect:
             return {m, reg, a[reg]};
         case kPostInc: {
+            // Bytes and words move the register at once; a long moves it once
+            // its first access has gone through.
             const std::uint32_t address = a[reg];
+            if (size == kLong) return {m, reg, address, step};
             a[reg] += step;
             return {m, reg, address};
         }
         case kPreDec:
+            if (size != kLong) faultPc += 2;
             if (predecrementGap) idle(2);
             a[reg] -= step;
             return {m, reg, a[reg]};
@@ -58,8 +62,10 @@ Ea Core::resolve(int mode, int reg, int size, bool predecrementGap) {
         case kIndex:
             return {m, reg, indexed(*this, a[reg])};
         case kAbsShort:
+            faultPc += 2;
             return {m, reg, signExtend(nextWord(), kWord)};
         case kAbsLong:
+            faultPc += 4;
             return {m, reg, nextLong()};
         case kPcDisp: {
             const std::uint32_t base = pc - 2;
@@ -77,7 +83,14 @@ Ea Core::resolve(int mode, int reg, int size, bool predecrementGap) {
     }
 }
 
-std::uint32_t Core::readEa(const Ea& ea, int size) {
+static void postIncrement(Core& core, Ea& ea) {
+    if (ea.pendingStep == 0) return;
+    core.a[ea.reg] += ea.pendingStep;
+    ea.pendingStep = 0;
+}
+
+std::uint32_t Core::readEa(Ea& ea, int size) {
+    std::uint32_t value;
     switch (ea.mode) {
         case kDataReg:
             return d[ea.reg] & sizeMask(size);
@@ -89,11 +102,13 @@ std::uint32_t Core::readEa(const Ea& ea, int size) {
         case kPcIndex:
             return read(ea.address, size, programSpace());
         default:
-            return read(ea.address, size, dataSpace());
+            value = read(ea.address, size, dataSpace());
+            postIncrement(*this, ea);
+            return value;
     }
 }
 
-void Core::writeEa(const Ea& ea, int size, std::uint32_t value) {
+void Core::writeEa(Ea& ea, int size, std::uint32_t value) {
     switch (ea.mode) {
         case kDataReg:
             setDataReg(ea.reg, size, value);
@@ -103,6 +118,7 @@ void Core::writeEa(const Ea& ea, int size, std::uint32_t value) {
             return;
         default:
             write(ea.address, size, value);
+            postIncrement(*this, ea);
     }
 }
 

@@ -91,7 +91,7 @@ void opCmpm(Core& core, std::uint16_t op) {
 void opAddiSubi(Core& core, std::uint16_t op) {
     const bool add = ((op >> 9) & 7) == 3;
     const int size = sizeField(op);
-    const std::uint32_t imm = size == kLong ? core.nextLong() : (core.nextWord() & sizeMask(size));
+    const std::uint32_t imm = core.immediate(size);
     Ea ea = core.resolve(eaMode(op), eaReg(op), size);
     const std::uint32_t dst = core.readEa(ea, size);
     const std::uint32_t result = add ? addWithFlags(core, imm, dst, false, size, false)
@@ -103,7 +103,7 @@ void opAddiSubi(Core& core, std::uint16_t op) {
 
 void opCmpi(Core& core, std::uint16_t op) {
     const int size = sizeField(op);
-    const std::uint32_t imm = size == kLong ? core.nextLong() : (core.nextWord() & sizeMask(size));
+    const std::uint32_t imm = core.immediate(size);
     Ea ea = core.resolve(eaMode(op), eaReg(op), size);
     const std::uint32_t dst = core.readEa(ea, size);
     compareFlags(core, imm, dst, size);

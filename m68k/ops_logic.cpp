@@ -64,7 +64,7 @@ void opLogicImmediate(Core& core, std::uint16_t op) {
     const int which = (op >> 9) & 7;
     const int kind = which == 0 ? 0 : which == 1 ? 1 : 2;
     const int size = sizeField(op);
-    const std::uint32_t imm = size == kLong ? core.nextLong() : (core.nextWord() & sizeMask(size));
+    const std::uint32_t imm = core.immediate(size);
     Ea ea = core.resolve(eaMode(op), eaReg(op), size);
     const std::uint32_t value = core.readEa(ea, size);
     const std::uint32_t result = logic(kind, imm, value) & sizeMask(size);

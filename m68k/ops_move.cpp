@@ -32,7 +32,11 @@ void opMove(Core& core, std::uint16_t op) {
         core.prefetch();
         return;
     }
+    // A write fault keeps the pc past the source's extension words.
+    const std::uint32_t sourceEnd = core.pc;
     Ea dst = core.resolve(destMode, destReg, size, false);
+    core.faultPc = sourceEnd;
+    if (src.mode <= kAddrReg && dst.mode == kAbsLong) core.faultPc += 2;
     core.setLogicFlags(value, size);
     if (dst.mode == kPreDec && size == kLong) {
         core.prefetch();
