@@ -80,7 +80,6 @@ void Core::write(std::uint32_t address, int size, std::uint32_t value) {
 
 void Core::writeLongDescending(std::uint32_t address, std::uint32_t value) {
     const FunctionCode fc = dataSpace();
-    checkAlignment(*this, address, true, fc);
     writeWord(address + 2, fc, static_cast<std::uint16_t>(value));
     writeWord(address, fc, static_cast<std::uint16_t>(value >> 16));
 }

@@ -20,7 +20,6 @@ int Core::step() {
         if (nmiPending || irqLevel > mask) {
             const int level = nmiPending ? 7 : irqLevel;
             nmiPending = false;
-            runState = RunState::kRunning;
             takeInterrupt(level);
         } else if (runState == RunState::kStopped) {
             idle(4);

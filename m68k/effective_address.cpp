@@ -30,8 +30,8 @@ static std::uint32_t indexValue(const Core& core, std::uint16_t ext) {
 }
 
 static std::uint32_t indexed(Core& core, std::uint32_t base) {
-    const std::uint16_t ext = core.nextWord();
     core.idle(2);
+    const std::uint16_t ext = core.nextWord();
     return base + signExtend(ext, kByte) + indexValue(core, ext);
 }
 

@@ -70,12 +70,12 @@ void Core::groupZero(const PendingFault& fault) {
     idle(8);
     a[7] -= 14;
     const std::uint32_t sp = a[7];
-    const std::uint16_t status = static_cast<std::uint16_t>((opcode & 0xFFE0) | (fault.write ? 0 : 0x10) |
+    const std::uint16_t status = static_cast<std::uint16_t>((ir & 0xFFE0) | (fault.write ? 0 : 0x10) |
                                                             static_cast<int>(fault.functionCode));
     writeWord(sp + 12, kSupervisorData, static_cast<std::uint16_t>(faultPc));
     writeWord(sp + 8, kSupervisorData, oldSr);
     writeWord(sp + 10, kSupervisorData, static_cast<std::uint16_t>(faultPc >> 16));
-    writeWord(sp + 6, kSupervisorData, opcode);
+    writeWord(sp + 6, kSupervisorData, ir);
     writeWord(sp + 4, kSupervisorData, static_cast<std::uint16_t>(fault.address));
     writeWord(sp, kSupervisorData, status);
     writeWord(sp + 2, kSupervisorData, static_cast<std::uint16_t>(fault.address >> 16));
@@ -94,6 +94,9 @@ bool Core::requireSupervisor() {
 }
 
 void Core::takeInterrupt(int level) {
+    // After STOP the next instruction is at pc itself; otherwise it is in ir.
+    const std::uint32_t returnAddress = runState == RunState::kStopped ? pc : pc - 4;
+    runState = RunState::kRunning;
     inException = true;
     const std::uint16_t oldSr = enterSupervisor(*this);
     sr = static_cast<std::uint16_t>((sr & ~0x0700) | (level << 8));
@@ -102,9 +105,9 @@ void Core::takeInterrupt(int level) {
     idle(4);
     if (vector == kAutovector) vector = 24 + level;
     vector &= 0xFF;
-    lastException = {vector, pc - 4};
+    lastException = {vector, returnAddress};
     idle(4);
-    pushShortFrame(*this, pc - 4, oldSr);
+    pushShortFrame(*this, returnAddress, oldSr);
     fetchVector(*this, vector);
     inException = false;
 }

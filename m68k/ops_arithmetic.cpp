@@ -78,12 +78,27 @@ void opCmpa(Core& core, std::uint16_t op) {
     core.idle(2);
 }
 
+// The source operand of CMPM: a long moves its register a word at a time, before each read.
+static std::uint32_t cmpmSource(Core& core, int reg, int size) {
+    if (size != kLong) {
+        Ea ea = core.resolve(kPostInc, reg, size);
+        return core.readEa(ea, size);
+    }
+    const FunctionCode fc = core.dataSpace();
+    core.a[reg] += 2;
+    const std::uint32_t high = core.readWord(core.a[reg] - 2, fc);
+    core.a[reg] += 2;
+    return (high << 16) | core.readWord(core.a[reg] - 2, fc);
+}
+
 void opCmpm(Core& core, std::uint16_t op) {
     const int size = sizeField(op);
-    Ea src = core.resolve(kPostInc, eaReg(op), size);
-    const std::uint32_t s = core.readEa(src, size);
-    Ea dst = core.resolve(kPostInc, regField(op), size);
-    const std::uint32_t d = core.readEa(dst, size);
+    core.faultPc += 2;
+    const std::uint32_t s = cmpmSource(core, eaReg(op), size);
+    // The destination register moves only once its operand is read.
+    const int rx = regField(op);
+    const std::uint32_t d = core.read(core.a[rx], size);
+    core.a[rx] += (size == kByte && rx == 7) ? 2u : static_cast<std::uint32_t>(size);
     compareFlags(core, s, d, size);
     core.prefetch();
 }
@@ -148,19 +163,20 @@ void opAddxSubx(Core& core, std::uint16_t op) {
         return;
     }
     // -(Ay), -(Ax): longs are read low word first, two bytes at a time.
+    core.faultPc += 2;
     core.idle(2);
     std::uint32_t src, dst;
     const std::uint32_t step = (size == kByte && ry == 7) ? 2u : static_cast<std::uint32_t>(size);
     const std::uint32_t stepX = (size == kByte && rx == 7) ? 2u : static_cast<std::uint32_t>(size);
     if (size == kLong) {
-        core.a[ry] -= 2;
-        const std::uint32_t lo = core.readWord(core.a[ry], core.dataSpace());
-        core.a[ry] -= 2;
-        src = (core.readWord(core.a[ry], core.dataSpace()) << 16) | lo;
-        core.a[rx] -= 2;
-        const std::uint32_t dlo = core.readWord(core.a[rx], core.dataSpace());
-        core.a[rx] -= 2;
-        dst = (core.readWord(core.a[rx], core.dataSpace()) << 16) | dlo;
+        // Each register moves once both halves are read.
+        const FunctionCode fc = core.dataSpace();
+        const std::uint32_t lo = core.readWord(core.a[ry] - 2, fc);
+        src = (core.readWord(core.a[ry] - 4, fc) << 16) | lo;
+        core.a[ry] -= 4;
+        const std::uint32_t dlo = core.readWord(core.a[rx] - 2, fc);
+        dst = (core.readWord(core.a[rx] - 4, fc) << 16) | dlo;
+        core.a[rx] -= 4;
     } else {
         core.a[ry] -= step;
         src = core.read(core.a[ry], size);
@@ -264,10 +280,9 @@ void opDiv(Core& core, std::uint16_t op) {
     }
     if (!isSigned) {
         if ((dividend >> 16) >= divisor) {
-            core.setFlag(kFlagV, true);
-            core.setFlag(kFlagC, false);
-            core.prefetch();
+            core.sr = static_cast<std::uint16_t>((core.sr & ~0x0F) | kFlagN | kFlagV);
             core.idle(6);
+            core.prefetch();
             return;
         }
         const std::uint32_t quotient = dividend / divisor;
@@ -283,10 +298,9 @@ void opDiv(Core& core, std::uint16_t op) {
     const std::uint32_t absDividend = sdividend < 0 ? 0u - dividend : dividend;
     const std::uint32_t absDivisor = sdivisor < 0 ? static_cast<std::uint32_t>(-sdivisor) : divisor;
     if ((absDividend >> 16) >= absDivisor) {
-        core.setFlag(kFlagV, true);
-        core.setFlag(kFlagC, false);
-        core.prefetch();
+        core.sr = static_cast<std::uint16_t>((core.sr & ~0x0F) | kFlagN | kFlagV);
         core.idle((sdividend < 0 ? 18 : 16) - 4);
+        core.prefetch();
         return;
     }
     const std::uint32_t absQuotient = absDividend / absDivisor;
@@ -294,10 +308,9 @@ void opDiv(Core& core, std::uint16_t op) {
     const std::int64_t remainder = static_cast<std::int64_t>(sdividend) % sdivisor;
     const int clocks = divsClocks(sdividend, sdivisor, absQuotient);
     if (quotient < -32768 || quotient > 32767) {
-        core.setFlag(kFlagV, true);
-        core.setFlag(kFlagC, false);
-        core.prefetch();
+        core.sr = static_cast<std::uint16_t>((core.sr & ~0x0F) | kFlagN | kFlagV);
         core.idle(clocks - 4);
+        core.prefetch();
         return;
     }
     core.d[dn] =

@@ -39,6 +39,7 @@ void bitOperation(Core& core, std::uint16_t op, std::uint32_t bitNumber) {
     core.prefetch();
     switch (kind) {
         case 0:
+            if (ea.mode == kImmediate) core.idle(2);
             return;
         case 1:
             core.writeEa(ea, kByte, value ^ mask);

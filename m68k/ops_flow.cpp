@@ -14,7 +14,10 @@ void opBcc(Core& core, std::uint16_t op) {
     if (cc == 1) {
         // BSR: the return address is past the displacement word, if any.
         core.idle(2);
-        core.push32(base + (wordForm ? 2u : 0u));
+        const std::uint32_t returnAddress = base + (wordForm ? 2u : 0u);
+        core.a[7] -= 4;
+        core.write(core.a[7], kLong, returnAddress);
+        core.faultPc = base + displacement;
         core.jump(base + displacement);
         return;
     }
@@ -38,12 +41,15 @@ void opDbcc(Core& core, std::uint16_t op) {
         return;
     }
     const std::uint16_t counter = static_cast<std::uint16_t>(core.d[dn] - 1);
-    core.setDataReg(dn, kWord, counter);
     core.idle(2);
     if (counter != 0xFFFF) {
+        // The counter is written back once the branch's fetch has gone through.
+        core.faultPc = base + 2;
         core.jump(base + signExtend(core.irc, kWord));
+        core.setDataReg(dn, kWord, counter);
         return;
     }
+    core.setDataReg(dn, kWord, counter);
     core.nextWord();
     core.nextWord();
     core.prefetch();
@@ -101,8 +107,15 @@ void opJmp(Core& core, std::uint16_t op) {
 void opJsr(Core& core, std::uint16_t op) {
     std::uint32_t next = 0;
     const std::uint32_t target = jumpTarget(core, op, next);
-    core.push32(next);
-    core.jump(target);
+    // The target's first fetch comes before the return address is pushed.
+    const FunctionCode fc = core.programSpace();
+    core.faultPc = next;
+    const std::uint16_t first = core.readWord(target, fc);
+    core.a[7] -= 4;
+    core.write(core.a[7], kLong, next);
+    core.ir = first;
+    core.irc = core.readWord(target + 2, fc);
+    core.pc = target + 4;
 }
 
 void opRts(Core& core, std::uint16_t) {
@@ -143,9 +156,12 @@ void opChk(Core& core, std::uint16_t op) {
     core.setFlag(kFlagZ, value == 0);
     core.setFlag(kFlagV, false);
     core.setFlag(kFlagC, false);
-    if (value < 0 || value > bound) {
+    // The bound is tested by a 16-bit subtraction, the sign of Dn after it; a
+    // subtraction whose result reads negative takes the shorter way.
+    const bool aboveBound = value > bound;
+    if (aboveBound || value < 0) {
         core.setFlag(kFlagN, value < 0);
-        core.idle(value < 0 ? 10 : 8);
+        core.idle(aboveBound || static_cast<std::int16_t>(bound - value) < 0 ? 8 : 10);
         core.exception(6, core.pc - 2, 0);
         return;
     }
@@ -160,8 +176,10 @@ void opNop(Core& core, std::uint16_t) {
 
 void opStop(Core& core, std::uint16_t) {
     if (!core.requireSupervisor()) return;
-    const std::uint16_t sr = core.nextWord();
-    core.setSr(sr);
+    // The new status word is taken from the queue, which is not refilled:
+    // the next instruction is fetched when an interrupt ends the wait.
+    core.setSr(core.irc);
+    core.idle(4);
     core.runState = RunState::kStopped;
 }
 

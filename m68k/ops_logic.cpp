@@ -70,7 +70,7 @@ void opLogicImmediate(Core& core, std::uint16_t op) {
     const std::uint32_t result = logic(kind, imm, value) & sizeMask(size);
     core.setLogicFlags(result, size);
     core.prefetch();
-    if (ea.mode == kDataReg && size == kLong) core.idle(kind == 1 ? 2 : 4);
+    if (ea.mode == kDataReg && size == kLong) core.idle(4);
     core.writeEa(ea, size, result);
 }
 

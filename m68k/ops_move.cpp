@@ -34,16 +34,69 @@ void opMove(Core& core, std::uint16_t op) {
     }
     // A write fault keeps the pc past the source's extension words.
     const std::uint32_t sourceEnd = core.pc;
+    // A long's flags are set at different steps by source and destination,
+    // which a write fault shows: to (An) and (An)+ after the write from a
+    // register or immediate, from the low word before it from memory (and
+    // so to (xxx).l from memory); N and
+    // Z before the write to the indexed modes from a register; else all before.
+    const EaMode destination = Core::modeOf(destMode, destReg);
+    const bool fromMemory = src.mode != kDataReg && src.mode != kAddrReg && src.mode != kImmediate;
+    if (size != kLong || destination >= kAbsShort || destination == kPreDec) {
+        core.setLogicFlags(value, size);
+    } else if (destination == kIndirect || destination == kPostInc) {
+        if (fromMemory) core.setLogicFlags(value, kWord);
+    } else if (fromMemory) {
+        core.setLogicFlags(value, size);
+    } else {
+        core.setNz(value, size);
+    }
+    if (destMode == kPostInc) {
+        // The register moves only once the write has gone through.
+        core.faultPc = sourceEnd;
+        const std::uint32_t address = core.a[destReg];
+        core.write(address, size, value);
+        core.setLogicFlags(value, size);
+        core.a[destReg] = address + ((size == kByte && destReg == 7) ? 2u : static_cast<std::uint32_t>(size));
+        core.prefetch();
+        return;
+    }
+    if (Core::modeOf(destMode, destReg) == kAbsLong && src.mode > kAddrReg) {
+        // After a memory source the address's low word is taken from the
+        // queue and refilled only after the write.
+        core.faultPc = sourceEnd;
+        const std::uint32_t high = core.nextWord();
+        const std::uint32_t address = (high << 16) | core.irc;
+        if (size == kLong) core.setLogicFlags(value, kWord);
+        core.write(address, size, value);
+        core.setLogicFlags(value, size);
+        core.irc = core.readWord(core.pc, core.programSpace());
+        core.pc += 2;
+        core.prefetch();
+        return;
+    }
     Ea dst = core.resolve(destMode, destReg, size, false);
     core.faultPc = sourceEnd;
     if (src.mode <= kAddrReg && dst.mode == kAbsLong) core.faultPc += 2;
-    core.setLogicFlags(value, size);
     if (dst.mode == kPreDec && size == kLong) {
-        core.prefetch();
+        // A long goes low word first after the queue's refill, and the
+        // register moves once both halves are written.
+        core.a[destReg] += 4;
+        const std::uint16_t next = core.readWord(core.pc, core.programSpace());
         core.writeLongDescending(dst.address, value);
+        core.setLogicFlags(value, size);
+        core.a[destReg] -= 4;
+        core.ir = core.irc;
+        core.irc = next;
+        core.pc += 2;
+        return;
+    }
+    if (dst.mode == kPreDec) {
+        core.prefetch();
+        core.write(dst.address, size, value);
         return;
     }
     core.writeEa(dst, size, value);
+    core.setLogicFlags(value, size);
     core.prefetch();
 }
 
@@ -68,6 +121,7 @@ void opMovemToMemory(Core& core, std::uint16_t op) {
     const int mode = eaMode(op);
     if (mode == kPreDec) {
         const int an = eaReg(op);
+        core.faultPc = core.pc;
         std::uint32_t address = core.a[an];
         for (int bit = 0; bit < 16; ++bit) {
             if (!(mask & (1u << bit))) continue;
@@ -84,6 +138,7 @@ void opMovemToMemory(Core& core, std::uint16_t op) {
         return;
     }
     Ea ea = core.resolve(mode, eaReg(op), size);
+    core.faultPc = core.pc;
     std::uint32_t address = ea.address;
     for (int index = 0; index < 16; ++index) {
         if (!(mask & (1u << index))) continue;
@@ -107,6 +162,7 @@ void opMovemToRegisters(Core& core, std::uint16_t op) {
         address = ea.address;
         if (ea.mode == kPcDisp || ea.mode == kPcIndex) fc = core.programSpace();
     }
+    core.faultPc = core.pc;
     for (int index = 0; index < 16; ++index) {
         if (!(mask & (1u << index))) continue;
         const std::uint32_t value = core.read(address, size, fc);
@@ -221,8 +277,8 @@ void opExg(Core& core, std::uint16_t op) {
 void opLink(Core& core, std::uint16_t op) {
     const int an = eaReg(op);
     const std::uint32_t displacement = signExtend(core.nextWord(), kWord);
+    const std::uint32_t value = core.a[an];
     core.a[7] -= 4;
-    const std::uint32_t value = an == 7 ? core.a[7] : core.a[an];
     core.write(core.a[7], kLong, value);
     core.a[an] = core.a[7];
     core.a[7] += displacement;
@@ -231,9 +287,11 @@ void opLink(Core& core, std::uint16_t op) {
 
 void opUnlk(Core& core, std::uint16_t op) {
     const int an = eaReg(op);
-    core.a[7] = core.a[an];
-    const std::uint32_t value = core.read(core.a[7], kLong);
-    core.a[7] += 4;
+    // The stack pointer moves only once the frame pointer's old value is read.
+    const std::uint32_t frame = core.a[an];
+    core.faultPc += 2;
+    const std::uint32_t value = core.read(frame, kLong);
+    core.a[7] = frame + 4;
     core.a[an] = value;
     core.prefetch();
 }
