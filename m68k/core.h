@@ -128,7 +128,8 @@ struct Core {
     // Computes the address (extension words, register updates, idle cycles).
     Ea resolve(int mode, int reg, int size, bool predecrementGap = true);
     std::uint32_t readEa(Ea& ea, int size);
-    void writeEa(Ea& ea, int size, std::uint32_t value);
+    // A read-modify-write puts a long back low word first.
+    void writeEa(Ea& ea, int size, std::uint32_t value, bool lowWordFirst = false);
 
     // --- exceptions (exceptions.cpp) ---
     // Group 1 and 2 exceptions: pushes pc and sr, fetches the vector, fills the queue.

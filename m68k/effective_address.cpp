@@ -108,7 +108,7 @@ std::uint32_t Core::readEa(Ea& ea, int size) {
     }
 }
 
-void Core::writeEa(Ea& ea, int size, std::uint32_t value) {
+void Core::writeEa(Ea& ea, int size, std::uint32_t value, bool lowWordFirst) {
     switch (ea.mode) {
         case kDataReg:
             setDataReg(ea.reg, size, value);
@@ -117,7 +117,11 @@ void Core::writeEa(Ea& ea, int size, std::uint32_t value) {
             a[ea.reg] = signExtend(value, size);
             return;
         default:
-            write(ea.address, size, value);
+            if (lowWordFirst && size == kLong) {
+                writeLongDescending(ea.address, value);
+            } else {
+                write(ea.address, size, value);
+            }
             postIncrement(*this, ea);
     }
 }

@@ -38,7 +38,7 @@ void opAddSub(Core& core, std::uint16_t op) {
         const std::uint32_t result = add ? addWithFlags(core, core.d[dn], dst, false, size, false)
                                          : subWithFlags(core, core.d[dn], dst, false, size, false);
         core.prefetch();
-        core.writeEa(ea, size, result);
+        core.writeEa(ea, size, result, true);
         return;
     }
     const std::uint32_t src = core.readEa(ea, size);
@@ -113,7 +113,7 @@ void opAddiSubi(Core& core, std::uint16_t op) {
                                      : subWithFlags(core, imm, dst, false, size, false);
     core.prefetch();
     if (ea.mode == kDataReg && size == kLong) core.idle(4);
-    core.writeEa(ea, size, result);
+    core.writeEa(ea, size, result, true);
 }
 
 void opCmpi(Core& core, std::uint16_t op) {
@@ -145,7 +145,7 @@ void opAddqSubq(Core& core, std::uint16_t op) {
                                      : subWithFlags(core, quick, dst, false, size, false);
     core.prefetch();
     if (ea.mode == kDataReg && size == kLong) core.idle(4);
-    core.writeEa(ea, size, result);
+    core.writeEa(ea, size, result, true);
 }
 
 void opAddxSubx(Core& core, std::uint16_t op) {
@@ -204,7 +204,7 @@ void opNegNegx(Core& core, std::uint16_t op) {
     const std::uint32_t result = subWithFlags(core, dst, 0, x, size, extended);
     core.prefetch();
     if (ea.mode == kDataReg && size == kLong) core.idle(2);
-    core.writeEa(ea, size, result);
+    core.writeEa(ea, size, result, true);
 }
 
 void opMul(Core& core, std::uint16_t op) {
@@ -289,8 +289,8 @@ void opDiv(Core& core, std::uint16_t op) {
         const std::uint32_t remainder = dividend % divisor;
         core.d[dn] = (remainder << 16) | (quotient & 0xFFFF);
         core.setLogicFlags(quotient, kWord);
-        core.prefetch();
         core.idle(divuClocks(dividend, divisor) - 4);
+        core.prefetch();
         return;
     }
     const std::int32_t sdividend = static_cast<std::int32_t>(dividend);
@@ -316,8 +316,8 @@ void opDiv(Core& core, std::uint16_t op) {
     core.d[dn] =
         (static_cast<std::uint32_t>(remainder) << 16) | (static_cast<std::uint32_t>(quotient) & 0xFFFF);
     core.setLogicFlags(static_cast<std::uint32_t>(quotient), kWord);
-    core.prefetch();
     core.idle(clocks - 4);
+    core.prefetch();
 }
 
 }  // namespace m68k::detail

@@ -143,7 +143,8 @@ void opTrap(Core& core, std::uint16_t op) {
 
 void opTrapv(Core& core, std::uint16_t) {
     if (core.flag(kFlagV)) {
-        core.exception(7, core.pc - 2, 4);
+        core.prefetch();
+        core.exception(7, core.pc - 4, 0);
         return;
     }
     core.prefetch();
@@ -166,8 +167,8 @@ void opChk(Core& core, std::uint16_t op) {
         return;
     }
     core.setFlag(kFlagN, false);
-    core.prefetch();
     core.idle(6);
+    core.prefetch();
 }
 
 void opNop(Core& core, std::uint16_t) {

@@ -42,7 +42,7 @@ void opAndOr(Core& core, std::uint16_t op) {
     core.setLogicFlags(result, size);
     core.prefetch();
     if (op & 0x0100) {
-        core.writeEa(ea, size, result);
+        core.writeEa(ea, size, result, true);
         return;
     }
     if (size == kLong) core.idle(ea.mode == kDataReg || ea.mode == kImmediate ? 4 : 2);
@@ -57,7 +57,7 @@ void opEor(Core& core, std::uint16_t op) {
     core.setLogicFlags(result, size);
     core.prefetch();
     if (ea.mode == kDataReg && size == kLong) core.idle(4);
-    core.writeEa(ea, size, result);
+    core.writeEa(ea, size, result, true);
 }
 
 void opLogicImmediate(Core& core, std::uint16_t op) {
@@ -71,7 +71,7 @@ void opLogicImmediate(Core& core, std::uint16_t op) {
     core.setLogicFlags(result, size);
     core.prefetch();
     if (ea.mode == kDataReg && size == kLong) core.idle(4);
-    core.writeEa(ea, size, result);
+    core.writeEa(ea, size, result, true);
 }
 
 void opLogicToSr(Core& core, std::uint16_t op) {
@@ -97,7 +97,7 @@ void opNot(Core& core, std::uint16_t op) {
     core.setLogicFlags(result, size);
     core.prefetch();
     if (ea.mode == kDataReg && size == kLong) core.idle(2);
-    core.writeEa(ea, size, result);
+    core.writeEa(ea, size, result, true);
 }
 
 void opClr(Core& core, std::uint16_t op) {
@@ -108,7 +108,7 @@ void opClr(Core& core, std::uint16_t op) {
     core.setLogicFlags(0, size);
     core.prefetch();
     if (ea.mode == kDataReg && size == kLong) core.idle(2);
-    core.writeEa(ea, size, 0);
+    core.writeEa(ea, size, 0, true);
 }
 
 void opTst(Core& core, std::uint16_t op) {

@@ -60,7 +60,7 @@ void opMove(Core& core, std::uint16_t op) {
         core.prefetch();
         return;
     }
-    if (Core::modeOf(destMode, destReg) == kAbsLong && src.mode > kAddrReg) {
+    if (destination == kAbsLong && fromMemory) {
         // After a memory source the address's low word is taken from the
         // queue and refilled only after the write.
         core.faultPc = sourceEnd;
@@ -247,13 +247,12 @@ void opLea(Core& core, std::uint16_t op) {
 void opPea(Core& core, std::uint16_t op) {
     Ea ea = core.resolve(eaMode(op), eaReg(op), kLong);
     if (ea.mode == kIndex || ea.mode == kPcIndex) core.idle(2);
-    if (ea.mode == kAbsShort || ea.mode == kAbsLong) {
-        core.prefetch();
-        core.push32(ea.address);
-        return;
-    }
-    core.push32(ea.address);
-    core.prefetch();
+    // The absolute forms push before the prefetch, the others after it.
+    const bool absolute = ea.mode == kAbsShort || ea.mode == kAbsLong;
+    if (!absolute) core.prefetch();
+    core.a[7] -= 4;
+    core.write(core.a[7], kLong, ea.address);
+    if (absolute) core.prefetch();
 }
 
 void opExg(Core& core, std::uint16_t op) {

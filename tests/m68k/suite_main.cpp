@@ -1,5 +1,6 @@
 // m68k_suite: runs every case of the single-step suite's files and prints
-// the pass figures per instruction file; can also show failing cases and
+// the pass figures per instruction file (the state and cycle count, then how
+// many also match the prefetch queue and every bus cycle); can also show failing cases and
 // copy a sample of each file for the in-tree fixtures.
 //   m68k_suite [--show N] [--only NAME] [--extract COUNT OUTDIR] DIR
 #include <algorithm>
@@ -45,6 +46,10 @@ bool parse(int argc, char** argv, Options& options) {
     return !options.dir.empty();
 }
 
+double percent(std::size_t part, std::size_t whole) {
+    return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +68,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::sort(files.begin(), files.end());
-    std::size_t allPassed = 0, allTotal = 0;
+    std::size_t allPassed = 0, allTotal = 0, allBusPassed = 0;
     for (const fs::path& path : files) {
         const std::string instruction = instructionOfFile(path.string());
         if (!options.only.empty() && instruction != options.only) continue;
@@ -82,27 +87,27 @@ int main(int argc, char** argv) {
                 .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
             continue;
         }
-        std::size_t passed = 0;
+        std::size_t passed = 0, busPassed = 0;
         int shown = 0;
         for (const SuiteCase& c : file.cases) {
             const CaseResult r = runCase(c, shown < options.show);
-            if (r.passed) {
-                ++passed;
-            } else if (shown < options.show) {
+            if (r.passed) ++passed;
+            if (r.busPassed) ++busPassed;
+            if (!(r.passed && r.busPassed) && shown < options.show) {
                 ++shown;
-                std::printf("FAIL %s\n%s", c.name.c_str(), r.mismatch.c_str());
+                std::printf("FAIL %s\n%s%s", c.name.c_str(), r.busMismatch.c_str(), r.mismatch.c_str());
             }
         }
+        allBusPassed += busPassed;
         allPassed += passed;
         allTotal += file.cases.size();
-        std::printf("%-16s %5zu / %5zu  %6.2f %%%s%s\n", instruction.c_str(), passed, file.cases.size(),
-                    file.cases.empty()
-                        ? 0.0
-                        : 100.0 * static_cast<double>(passed) / static_cast<double>(file.cases.size()),
+        std::printf("%-16s %5zu / %5zu  %6.2f %%   bus %5zu%s%s\n", instruction.c_str(), passed,
+                    file.cases.size(), percent(passed, file.cases.size()), busPassed,
                     file.error.empty() ? "" : "  ", file.error.c_str());
     }
     if (options.extractCount == 0) {
-        std::printf("%-16s %5zu / %5zu\n", "all", allPassed, allTotal);
+        std::printf("%-16s %5zu / %5zu  %6.2f %%   bus %5zu\n", "all", allPassed, allTotal,
+                    percent(allPassed, allTotal), allBusPassed);
     }
     return 0;
 }

@@ -16,6 +16,7 @@ class SuiteBus : public m68k::Bus {
 public:
     struct Access {
         char kind;
+        bool byte;
         std::uint32_t address;
         int fc;
         std::uint64_t cycle;
@@ -25,23 +26,23 @@ public:
     std::vector<Access> log;
 
     m68k::BusResult readWord(const m68k::BusCycle& c, std::uint16_t& value) override {
-        log.push_back({'r', c.address, static_cast<int>(c.functionCode), c.cycle});
+        log.push_back({'r', false, c.address, static_cast<int>(c.functionCode), c.cycle});
         value = static_cast<std::uint16_t>((byteAt(c.address) << 8) | byteAt(c.address + 1));
         return m68k::BusResult::kOk;
     }
     m68k::BusResult readByte(const m68k::BusCycle& c, std::uint8_t& value) override {
-        log.push_back({'r', c.address, static_cast<int>(c.functionCode), c.cycle});
+        log.push_back({'r', true, c.address, static_cast<int>(c.functionCode), c.cycle});
         value = byteAt(c.address);
         return m68k::BusResult::kOk;
     }
     m68k::BusResult writeWord(const m68k::BusCycle& c, std::uint16_t value) override {
-        log.push_back({'w', c.address, static_cast<int>(c.functionCode), c.cycle});
+        log.push_back({'w', false, c.address, static_cast<int>(c.functionCode), c.cycle});
         memory[c.address & 0xFFFFFF] = static_cast<std::uint8_t>(value >> 8);
         memory[(c.address + 1) & 0xFFFFFF] = static_cast<std::uint8_t>(value);
         return m68k::BusResult::kOk;
     }
     m68k::BusResult writeByte(const m68k::BusCycle& c, std::uint8_t value) override {
-        log.push_back({'w', c.address, static_cast<int>(c.functionCode), c.cycle});
+        log.push_back({'w', true, c.address, static_cast<int>(c.functionCode), c.cycle});
         memory[c.address & 0xFFFFFF] = value;
         return m68k::BusResult::kOk;
     }
@@ -71,6 +72,41 @@ void note(std::string& out, const char* what, std::uint32_t expected, std::uint3
     char line[96];
     std::snprintf(line, sizeof line, "%s: expected %08X, got %08X\n", what, expected, got);
     out += line;
+}
+
+// The bus cycles that reached the bus: their kind, address, space and the
+// clock each starts at. Cycles that raised an address error never do.
+void compareTransactions(std::string& out, const SuiteCase& c, const SuiteBus& bus) {
+    std::size_t next = 0;
+    std::uint32_t clock = 0;
+    for (const Transaction& t : c.transactions) {
+        const std::uint32_t start = clock;
+        clock += t.cycles;
+        if (t.kind != TransactionKind::kRead && t.kind != TransactionKind::kWrite &&
+            t.kind != TransactionKind::kTas) {
+            continue;
+        }
+        if (next >= bus.log.size()) {
+            out += "bus: a cycle missing\n";
+            return;
+        }
+        const SuiteBus::Access& a = bus.log[next++];
+        const char kind = t.kind == TransactionKind::kWrite ? 'w' : 'r';
+        // The bus has no A0: a byte shows by its data strobe.
+        const bool upper = !a.byte || (a.address & 1) == 0;
+        const bool lower = !a.byte || (a.address & 1) != 0;
+        if (a.kind != kind || (a.address & 0xFFFFFE) != (t.address & 0xFFFFFE) || upper != t.upper ||
+            lower != t.lower || static_cast<std::uint32_t>(a.fc) != t.functionCode || a.cycle != start) {
+            char line[128];
+            std::snprintf(line, sizeof line,
+                          "bus cycle %zu: expected %c %06X fc%u at %u, got %c %06X fc%d at %llu\n", next - 1,
+                          kind, t.address, t.functionCode, start, a.kind, a.address, a.fc,
+                          static_cast<unsigned long long>(a.cycle));
+            out += line;
+            return;
+        }
+    }
+    if (next != bus.log.size()) out += "bus: a cycle too many\n";
 }
 
 void describeTransactions(std::string& out, const SuiteCase& c, const SuiteBus& bus) {
@@ -132,6 +168,12 @@ CaseResult runCase(const SuiteCase& c, bool describe) {
     if (got.pc != want.pc) note(out, "pc", want.pc, got.pc);
     if (static_cast<std::uint32_t>(cycles) != c.cycles)
         note(out, "cycles", c.cycles, static_cast<std::uint32_t>(cycles));
+    std::string& bus_out = result.busMismatch;
+    for (int i = 0; i < 2; ++i) {
+        if (got.prefetch[i] != want.prefetch[i])
+            note(bus_out, i == 0 ? "ir" : "irc", want.prefetch[i], got.prefetch[i]);
+    }
+    compareTransactions(bus_out, c, bus);
     for (const RamWord& w : want.ram) {
         const std::uint32_t a = w.address & 0xFFFFFF;
         const std::uint16_t value =
@@ -143,7 +185,8 @@ CaseResult runCase(const SuiteCase& c, bool describe) {
         }
     }
     result.passed = out.empty();
-    if (!result.passed && describe) describeTransactions(out, c, bus);
+    result.busPassed = bus_out.empty();
+    if (describe && !(result.passed && result.busPassed)) describeTransactions(out, c, bus);
     return result;
 }
 

@@ -11,8 +11,10 @@
 namespace m68k_suite {
 
 struct CaseResult {
-    bool passed = false;
-    std::string mismatch;  // what differed, for a failing case
+    bool passed = false;     // registers, memory and cycle count
+    bool busPassed = false;  // the prefetch queue and every bus cycle's kind, address, space and clock
+    std::string mismatch;    // what differed, for a failing case
+    std::string busMismatch;
 };
 
 CaseResult runCase(const SuiteCase& c, bool describe);
