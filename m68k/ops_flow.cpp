@@ -49,8 +49,10 @@ void opDbcc(Core& core, std::uint16_t op) {
         core.setDataReg(dn, kWord, counter);
         return;
     }
+    // The counter ran out: the fetch from the branch target has already
+    // started and is thrown away, then the queue goes on past the displacement.
     core.setDataReg(dn, kWord, counter);
-    core.nextWord();
+    core.readWord(base + signExtend(core.irc, kWord), core.programSpace());
     core.nextWord();
     core.prefetch();
 }
