@@ -71,7 +71,6 @@ struct Core {
     // The program counter a bus or address error frame keeps: it follows the
     // microcode's own counter, which lags the prefetch in some modes.
     std::uint32_t faultPc = 0;
-    std::uint16_t opcode = 0;
 
     PendingFault pendingFault;
     bool inException = false;  // a fault now halts the processor

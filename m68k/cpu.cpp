@@ -31,7 +31,6 @@ int Core::step() {
             const bool tracing = (sr & kFlagT) != 0;
             instructionAddress = pc - 4;
             faultPc = instructionAddress + 2;
-            opcode = ir;
             decodeTable()[ir](*this, ir);
             if (tracing) tracePending = true;
         }
