@@ -29,7 +29,7 @@ constexpr size_t kPathBytes = 4096;
 struct Slot {
     std::atomic<bool> used{false};
     std::atomic<bool> ready{false};  // path written, the handler may read it
-    char path[kPathBytes];
+    char path[kPathBytes]{};
 };
 Slot slots[kSlots];
 // Registering and forgetting run under this lock (never the signal handler,

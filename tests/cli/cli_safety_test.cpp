@@ -225,6 +225,22 @@ TEST_F(CliSafetyTest, NamesShowTheirOwnBytes) {
     }
 }
 
+// A subfolder of --output-dir that cannot be made used to be passed over,
+// and its songs then failed as files that cannot be created.
+TEST_F(CliSafetyTest, AnOutputFolderThatCannotBeMadeSaysSo) {
+    fs::create_directories(dir / "in" / "sub");
+    fs::copy_file(song, dir / "in" / "sub" / "s.ym");
+    fs::copy_file(song, dir / "in" / "t.ym");
+    fs::create_directories(dir / "out");
+    writeBytes(dir / "out" / "sub", {'x'});  // a file where the folder would go
+    const CliRun run = runCli({"export", "--format", "flac", "--output-dir", dir / "out", dir / "in"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_NE(run.err.find("its folder " + (dir / "out" / "sub").string() + " cannot be created"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::exists(dir / "out" / "t.flac"));
+}
+
 // A single encoded export used to print its failure twice.
 TEST_F(CliSafetyTest, AFailedEncodedExportSaysSoOnce) {
     const std::string output = (dir / "missing" / "out.flac").string();
