@@ -17,9 +17,16 @@
 
 #include "batch_plan.h"
 #include "exit_status.h"
+#include "formats/read_song.h"
 #include "progress_bar.h"
 
 namespace {
+
+// The songs in flight together take at most this much memory for their
+// members (a larger one goes alone): many small songs run side by side,
+// large ones one after another, so that a batch's memory stays bounded
+// whatever the number of workers.
+constexpr uint64_t kMemoryInFlight = kMaxSongBytes;
 
 // What the workers share with the main thread, behind one lock but for the
 // per-mille counters, which the bar only reads.
@@ -31,6 +38,8 @@ struct Pool {
     std::mutex lock;
     std::condition_variable finishedOne;
     std::deque<size_t> finished;  // indices of jobs done, not yet reported
+    uint64_t memoryInFlight = 0;  // what the songs being exported take
+    std::condition_variable memoryFreed;
 
     explicit Pool(const std::vector<ExportJob>& all)
         : jobs(all), results(all.size()), progress(new std::atomic<int>[all.size()]) {
@@ -40,8 +49,18 @@ struct Pool {
 
 void work(Pool& pool) {
     for (size_t i; (i = pool.next.fetch_add(1)) < pool.jobs.size();) {
+        const uint64_t need = songMemoryNeed(pool.jobs[i].song.c_str());
+        {
+            std::unique_lock<std::mutex> guard(pool.lock);
+            pool.memoryFreed.wait(guard, [&] {
+                return pool.memoryInFlight == 0 || pool.memoryInFlight + need <= kMemoryInFlight;
+            });
+            pool.memoryInFlight += need;
+        }
         ExportResult result = runExportJob(pool.jobs[i], &pool.progress[i]);
         std::lock_guard<std::mutex> guard(pool.lock);
+        pool.memoryInFlight -= need;
+        pool.memoryFreed.notify_all();
         pool.results[i] = std::move(result);
         pool.finished.push_back(i);
         pool.finishedOne.notify_one();
@@ -58,10 +77,11 @@ int64_t permilleDone(const Pool& pool) {
 void reportFinished(Pool& pool, std::deque<size_t>& done, ProgressBar& bar) {
     for (size_t i : done) {
         const ExportResult& result = pool.results[i];
-        if (result.status == kExitOk) continue;
+        if (result.status == kExitOk && result.notes.empty()) continue;
         endProgress(bar);
         bar.lastPercent = -1;
-        reportFailure(result.name, result.failure, result.status);
+        for (const std::string& note : result.notes) reportFailure(pool.jobs[i].output, note, kExitOk);
+        if (result.status != kExitOk) reportFailure(result.name, result.failure, result.status);
     }
     done.clear();
 }
@@ -147,7 +167,6 @@ int runEncodedExport(const ExportOptions& options, const ExportChoices& choices)
     ExportJob job = modelJob(options, choices);
     job.song = options.song;
     job.output = options.output;
-    const ExportResult result = runExportJobs({job}, 1).front();
-    if (result.status == kExitOk) return kExitOk;
-    return reportFailure(result.name, result.failure, result.status);
+    // The pool has reported a failure as it came: it is not said twice.
+    return runExportJobs({job}, 1).front().status;
 }

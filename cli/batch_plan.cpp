@@ -96,6 +96,20 @@ bool makeOutputFolders(const std::string& folder, BatchPlan& plan, ExportResult&
                    "cannot be created as a folder" + (error ? " (" + error.message() + ")" : "")};
         return false;
     }
-    for (const ExportJob& job : plan.jobs) fs::create_directories(fs::path(job.output).parent_path(), error);
+    // A song whose subfolder cannot be made is refused with the folder's
+    // own reason (it used to fail later, as a file that cannot be created).
+    std::vector<ExportJob> kept;
+    for (ExportJob& job : plan.jobs) {
+        const fs::path parent = fs::path(job.output).parent_path();
+        fs::create_directories(parent, error);
+        if (!error) {
+            kept.push_back(std::move(job));
+            continue;
+        }
+        plan.refused.push_back({kExitOutput, job.song,
+                                "cannot be written: its folder " + parent.string() + " cannot be created (" +
+                                    error.message() + ")"});
+    }
+    plan.jobs = std::move(kept);
     return true;
 }

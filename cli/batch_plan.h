@@ -18,5 +18,6 @@ struct BatchPlan {
 // take the format's extension.
 BatchPlan planBatch(const ExportChoices& choices, const ExportJob& model);
 // Makes the output folder and those the jobs need below it. False (with
-// the result to report) if the output folder itself cannot be made.
+// the result to report) if the output folder itself cannot be made; a job
+// whose folder below it cannot be made moves to the refused, with why.
 bool makeOutputFolders(const std::string& folder, BatchPlan& plan, ExportResult& failure);

@@ -137,8 +137,9 @@ int main(int argc, char** argv) {
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    // Ctrl-C or a termination during a long export leaves no half file.
-    removeTemporariesOnSignals();
+    // Ctrl-C, a termination, a closed terminal or a quit during a long
+    // export leaves no half file; a background job's ignored Ctrl-C stays ignored.
+    removeTemporariesOnEndingSignals();
 
     CLI::App app{"Play, export, render, inspect and pack YM chip-music songs.", "quibrel-cli"};
     app.formatter(std::make_shared<HelpFormatter>());

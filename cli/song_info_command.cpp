@@ -53,8 +53,10 @@ void printText(const SongRecord& song, const std::string& path) {
 
 void printJson(const SongRecord& song, const std::string& path) {
     const bool lha = song.storage.container == SongContainer::Lha;
-    std::printf("{\"file\": %s, \"format\": \"%s\", \"container\": \"%s\", ", jsonSongText(path).c_str(),
-                songFormatName(song.format), lha ? "lha" : "unpacked");
+    // The name as the text lines give it: bytes that are not UTF-8 escaped,
+    // not taken as Latin-1 (which would name another file).
+    std::printf("{\"file\": %s, \"format\": \"%s\", \"container\": \"%s\", ",
+                jsonSongText(printable(path)).c_str(), songFormatName(song.format), lha ? "lha" : "unpacked");
     if (lha)
         std::printf("\"lhaLevel\": %d, \"method\": \"%s\", ", song.storage.lhaLevel,
                     song.storage.method.c_str());

@@ -73,15 +73,28 @@ void setQuality(SNDFILE* file, EncodedFormat format) {
 }
 
 // Texts go in as the container reads them: UTF-8 for Vorbis comments,
-// Latin-1 for WAV's INFO chunk and MP3's ID3 frames.
-void setTags(SNDFILE* file, EncodedFormat format, const EncodeTags& tags) {
+// Latin-1 for WAV's INFO chunk and MP3's ID3 frames; each cut to what the
+// format carries, and the cut noted. A text libsndfile refuses fails the export.
+bool setTags(SNDFILE* file, EncodedFormat format, const EncodeTags& tags, std::vector<std::string>& notes) {
     const bool latin1 = format == EncodedFormat::Wav16 || format == EncodedFormat::Mp3;
-    const std::pair<int, const std::string*> texts[] = {
-        {SF_STR_TITLE, &tags.title}, {SF_STR_ARTIST, &tags.artist}, {SF_STR_COMMENT, &tags.comment}};
-    for (const auto& [kind, text] : texts) {
+    const struct {
+        int kind;
+        const std::string* text;
+        const char* name;
+    } texts[] = {{SF_STR_TITLE, &tags.title, "title"},
+                 {SF_STR_ARTIST, &tags.artist, "author"},
+                 {SF_STR_COMMENT, &tags.comment, "comment"}};
+    for (const auto& [kind, text, name] : texts) {
         if (text->empty()) continue;
-        sf_set_string(file, kind, (latin1 ? latin1Of(*text) : *text).c_str());
+        std::string tag = latin1 ? latin1Of(*text) : *text;
+        const size_t limit = tagTextLimit(format);
+        if (cutTagText(tag, limit, !latin1))
+            notes.push_back(std::string("the ") + name + " is cut to " + std::to_string(tag.size()) +
+                            " of its " + std::to_string(text->size()) + " bytes, as much as " +
+                            encodedFormatName(format) + " tags carry");
+        if (sf_set_string(file, kind, tag.c_str()) != 0) return false;
     }
+    return true;
 }
 
 EncodeError failWrite(Encoder& encoder) {
@@ -160,7 +173,10 @@ EncodeError openSndfile(Encoder& encoder, const EncodeOptions& options, const En
         return encoder.systemError != 0 ? EncodeError::WriteFailed : EncodeError::Unsupported;
     }
     setQuality(parts.file, options.format);
-    setTags(parts.file, options.format, tags);
+    if (!setTags(parts.file, options.format, tags, encoder.notes)) {
+        encoder.detail = sf_strerror(parts.file);
+        return EncodeError::WriteFailed;
+    }
     return EncodeError::Ok;
 }
 
@@ -177,6 +193,7 @@ EncodeError openEncoder(Encoder& encoder, const std::string& path, int64_t input
     abandonEncoder(encoder);
     encoder.systemError = 0;
     encoder.detail.clear();
+    encoder.notes.clear();
     if (!formatTakesRate(options.format, options.rate) || inputSamples < 0 || options.inputRate <= 0)
         return EncodeError::BadOptions;
     encoder.parts = std::make_unique<EncoderParts>();

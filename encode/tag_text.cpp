@@ -1,4 +1,5 @@
-// UTF-8 to Latin-1 for the tags of WAV and MP3 files.
+// UTF-8 to Latin-1 for the tags of WAV and MP3 files, and the tag texts
+// cut to what each format carries.
 #include "tag_text.h"
 
 namespace {
@@ -34,4 +35,26 @@ std::string latin1Of(std::string_view utf8) {
         i += static_cast<size_t>(length);
     }
     return out;
+}
+
+size_t tagTextLimit(EncodedFormat format) {
+    switch (format) {
+        case EncodedFormat::Opus:
+            return 16000;  // three texts within the comment header decoders take
+        case EncodedFormat::Wav16:
+            return 32000;  // three texts within what libsndfile keeps for the INFO chunk
+        case EncodedFormat::Flac:
+        case EncodedFormat::Ogg:
+        case EncodedFormat::Mp3:
+            break;
+    }
+    return 1000000;
+}
+
+bool cutTagText(std::string& text, size_t limit, bool utf8) {
+    if (text.size() <= limit) return false;
+    size_t end = limit;
+    while (utf8 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return true;
 }

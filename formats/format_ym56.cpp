@@ -3,6 +3,7 @@
 // samples, three zero-terminated texts, 16 registers a frame (interleaved
 // or frame by frame) and "End!". Every field is checked against the bytes
 // that are really there before anything is taken for it.
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -91,8 +92,17 @@ SongReadResult readDrums(ByteReader& r, const Ym56Header& h, SongRecord& song) {
         if (r.failed)
             return lie("drum " + number(d) + " declares " + number(size) +
                        " bytes, beyond the end of the file");
-        song.drums[d].resize(size);
-        for (uint32_t i = 0; i < size; ++i) song.drums[d][i] = unsignedDrumByte(bytes[i], h.attributes);
+        // A block at a time, the member's pages handed back behind it: a
+        // large drum is not held twice.
+        std::vector<uint8_t>& drum = song.drums[d];
+        drum.reserve(size);
+        constexpr uint32_t kBlock = 1u << 20;
+        for (uint32_t at = 0; at < size; at += std::min(kBlock, size - at)) {
+            const uint32_t count = std::min(kBlock, size - at);
+            drum.resize(at + count);
+            for (uint32_t i = at; i < at + count; ++i) drum[i] = unsignedDrumByte(bytes[i], h.attributes);
+            releaseMemberBytes(bytes + at - std::min<uint32_t>(at, 4096), bytes + at + count);
+        }
     }
     return {};
 }

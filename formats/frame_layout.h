@@ -14,3 +14,17 @@
 bool framesFromStreams(const uint8_t* dump, uint32_t frameCount, int registersPerFrame, SongRecord& song);
 // The same from frameCount frames of 16 bytes stored one after another.
 bool framesFromFrames(const uint8_t* dump, uint32_t frameCount, SongRecord& song);
+
+// While one lives, the frame layout may hand back the pages of [begin, end)
+// once it has read them (a member the reader owns and reads no more).
+class ReleasableMember {
+public:
+    ReleasableMember(const uint8_t* begin, const uint8_t* end);
+    ~ReleasableMember();
+    ReleasableMember(const ReleasableMember&) = delete;
+    ReleasableMember& operator=(const ReleasableMember&) = delete;
+};
+
+// Bytes of the member read for the last time: their whole pages are handed
+// back if a ReleasableMember covers them, else nothing happens.
+void releaseMemberBytes(const uint8_t* begin, const uint8_t* end);

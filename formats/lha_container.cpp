@@ -5,7 +5,6 @@
 #include "lha_container.h"
 
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "byte_reader.h"
@@ -89,11 +88,15 @@ SongReadResult readLevel1(ByteReader& r, MemberHeader& h, uint8_t headerSize) {
 
 // Level 2: a 16-bit size of the whole header (extended headers included) at
 // offset 0, the CRC at offset 21, the system id, then the extended headers.
+// The OS-9/68k archiver (system id 'K') writes a size two bytes short of
+// its headers; the headers themselves say where they end, and the data
+// follow them, as lhasa takes them.
 SongReadResult readLevel2(ByteReader& r, MemberHeader& h, uint32_t totalSize) {
     h.crc = static_cast<uint16_t>(readLittleEndian(r, 2));
-    skipBytes(r, 1);  // system id
+    const uint32_t system = readLittleEndian(r, 1);
     skipExtendedHeaders(r, readLittleEndian(r, 2));
     if (r.failed) return damaged("the level-2 header is cut short or malformed");
+    if (system == 'K' && totalSize + 2 == r.position) totalSize = static_cast<uint32_t>(r.position);
     if (totalSize < r.position) return damaged("the level-2 header size is smaller than its headers");
     h.dataOffset = totalSize;
     return {};
@@ -114,21 +117,25 @@ SongReadResult readMemberHeader(const uint8_t* bytes, size_t size, MemberHeader&
             "LHA header level " + std::to_string(h.level) + " is not supported"};
 }
 
-SongReadResult unpackData(const MemberHeader& h, const uint8_t* packed, std::vector<uint8_t>& member) {
-    try {
-        member.assign(h.unpackedSize, 0);
-    } catch (const std::bad_alloc&) {
-        return {SongReadError::OutOfMemory, "no memory for the unpacked member"};
-    }
+uint8_t* growMember(void* context, size_t bytes) {
+    auto& member = *static_cast<GrowingBytes*>(context);
+    return member.resize(bytes) ? member.data() : nullptr;
+}
+
+// The member grows as its data unpack: a header that declares more than the
+// data give costs no more than they give.
+SongReadResult unpackData(const MemberHeader& h, const uint8_t* packed, GrowingBytes& member) {
     if (h.method == "-lh0-") {
         if (h.packedSize != h.unpackedSize) return damaged("a stored member's sizes differ");
+        if (!member.resize(h.unpackedSize)) return {SongReadError::OutOfMemory, "no memory for the member"};
         std::memcpy(member.data(), packed, h.unpackedSize);
         if (crc16(member.data(), h.unpackedSize) != h.crc)
             return {SongReadError::DepackingError, "the stored member's CRC-16 does not match"};
         return {};
     }
     const PackedMember packedMember{h.unpackedSize, h.crc, packed};
-    const int result = lh5Decode(packedMember, h.packedSize, member.data());
+    const int result = lh5DecodeGrowing(packedMember, h.packedSize, Lh5GrowingOutput{&member, growMember});
+    if (result == -3) return {SongReadError::OutOfMemory, "no memory for the unpacked member"};
     if (result == -1) return {SongReadError::DepackingError, "the unpacked member's CRC-16 does not match"};
     if (result != 0) return {SongReadError::DepackingError, "the -lh5- data are damaged"};
     return {};
@@ -140,8 +147,8 @@ bool looksLikeLhaArchive(const uint8_t* bytes, size_t size) {
     return size >= 7 && bytes[2] == '-' && bytes[3] == 'l' && bytes[6] == '-';
 }
 
-SongReadResult unpackLhaMember(const uint8_t* bytes, size_t size, uint64_t memberLimit,
-                               std::vector<uint8_t>& member, SongStorage& storage) {
+SongReadResult unpackLhaMember(const uint8_t* bytes, size_t size, uint64_t memberLimit, GrowingBytes& member,
+                               SongStorage& storage) {
     MemberHeader h;
     SongReadResult result = readMemberHeader(bytes, size, h);
     if (result.error != SongReadError::Ok) return result;

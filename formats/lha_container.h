@@ -5,14 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "formats/read_song.h"
+#include "growing_bytes.h"
 
 // An LHA member header begins with a method id "-l??-" at offset 2.
 bool looksLikeLhaArchive(const uint8_t* bytes, size_t size);
 
 // Unpacks the first member into member and notes the container in storage.
-// A member declared above memberLimit bytes is refused before allocation.
-SongReadResult unpackLhaMember(const uint8_t* bytes, size_t size, uint64_t memberLimit,
-                               std::vector<uint8_t>& member, SongStorage& storage);
+// A member declared above memberLimit bytes is refused before allocation;
+// the member grows as it unpacks.
+SongReadResult unpackLhaMember(const uint8_t* bytes, size_t size, uint64_t memberLimit, GrowingBytes& member,
+                               SongStorage& storage);

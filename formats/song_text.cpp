@@ -18,21 +18,25 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
-// C0 controls, DEL, and the C1 controls U+0080 to U+009F (as UTF-8 C2 80..9F).
+// C0 controls, DEL, the C1 controls U+0080 to U+009F (as UTF-8 C2 80..9F),
+// and the direction and line-breaking format characters.
 size_t controlLength(std::string_view text, size_t i) {
     const uint8_t byte = static_cast<uint8_t>(text[i]);
     if (byte < 0x20 || byte == 0x7F) return 1;
     if (byte == 0xC2 && i + 1 < text.size() && static_cast<uint8_t>(text[i + 1]) < 0xA0) return 2;
-    return 0;
+    return invisibleFormatLength(text, i);
 }
 
 // The code point of a control character found by controlLength.
 unsigned controlCode(std::string_view text, size_t i, size_t length) {
+    if (length == 3)
+        return (static_cast<uint8_t>(text[i]) & 0x0Fu) << 12 |
+               (static_cast<uint8_t>(text[i + 1]) & 0x3Fu) << 6 | (static_cast<uint8_t>(text[i + 2]) & 0x3Fu);
     return length == 1 ? static_cast<uint8_t>(text[i]) : static_cast<uint8_t>(text[i + 1]);
 }
 
 std::string escaped(unsigned code, const char* format) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, format, code);
     return text;
 }
@@ -68,6 +72,7 @@ std::string printableSongText(std::string_view raw) {
         shown += code == '\n'   ? "\\n"
                  : code == '\t' ? "\\t"
                  : code == '\r' ? "\\r"
+                 : code > 0xFF  ? escaped(code, "\\u%04X")
                                 : escaped(code, "\\x%02X");
         i += length;
     }

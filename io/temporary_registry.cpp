@@ -22,13 +22,14 @@
 
 namespace {
 
-constexpr int kSlots = 64;
+// One a worker, for as many workers as a batch may run, and to spare.
+constexpr int kSlots = 512;
 constexpr size_t kPathBytes = 4096;
 
 struct Slot {
     std::atomic<bool> used{false};
     std::atomic<bool> ready{false};  // path written, the handler may read it
-    char path[kPathBytes];
+    char path[kPathBytes]{};
 };
 Slot slots[kSlots];
 // Registering and forgetting run under this lock (never the signal handler,
@@ -44,8 +45,21 @@ int removeFile(const char* path) {
 #endif
 }
 
-// Only calls that are safe in a signal handler: unlink, signal, raise.
+// A signal that ends the program stops new temporaries: creating notes
+// itself before it looks at ending, the handler sets ending before it waits
+// for the creations under way, so a temporary is either never made or
+// registered before the handler removes them all.
+std::atomic<bool> ending{false};
+std::atomic<int> creating{0};
+thread_local bool creatingHere = false;
+
+// Only calls that are safe in a signal handler: atomics, unlink, signal, raise.
 extern "C" void removeTemporariesAndEnd(int signalNumber) {
+    ending.store(true);
+    // The creation this thread was in (if the signal came in it) cannot go on.
+    const int own = creatingHere ? 1 : 0;
+    while (creating.load() > own) {
+    }
     for (Slot& slot : slots)
         if (slot.ready.load()) removeFile(slot.path);
     std::signal(signalNumber, SIG_DFL);
@@ -60,9 +74,22 @@ int openExclusive(const std::string& path) {
 #endif
 }
 
-}  // namespace
+// Marks a creation under way for the handler; false once the program is ending.
+bool beginCreation() {
+    creatingHere = true;
+    creating.fetch_add(1);
+    if (!ending.load()) return true;
+    creating.fetch_sub(1);
+    creatingHere = false;
+    return false;
+}
 
-std::FILE* createTemporaryBeside(const std::string& target, std::string& temporary) {
+void endCreation() {
+    creating.fetch_sub(1);
+    creatingHere = false;
+}
+
+std::FILE* createInsideCreation(const std::string& target, std::string& temporary) {
     const size_t slash = target.find_last_of("/\\");
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -97,6 +124,21 @@ std::FILE* createTemporaryBeside(const std::string& target, std::string& tempora
     return nullptr;
 }
 
+}  // namespace
+
+std::FILE* createTemporaryBeside(const std::string& target, std::string& temporary) {
+    if (!beginCreation()) {
+        temporary.clear();
+        errno = EINTR;
+        return nullptr;
+    }
+    std::FILE* file = createInsideCreation(target, temporary);
+    const int error = errno;
+    endCreation();
+    errno = error;
+    return file;
+}
+
 void registerTemporary(const std::string& temporary) {
     if (temporary.size() >= kPathBytes) return;
     std::lock_guard<std::mutex> guard(slotsLock);
@@ -121,4 +163,20 @@ void forgetTemporary(const std::string& temporary) {
 void removeTemporariesOnSignals() {
     std::signal(SIGINT, removeTemporariesAndEnd);
     std::signal(SIGTERM, removeTemporariesAndEnd);
+}
+
+void removeTemporariesOnEndingSignals() {
+#ifdef _WIN32
+    removeTemporariesOnSignals();
+#else
+    struct sigaction action {};
+    action.sa_handler = removeTemporariesAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        // A signal ignored by whoever started us (a background job, nohup) stays ignored.
+        struct sigaction current {};
+        sigaction(signal, nullptr, &current);
+        if (current.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+    }
+#endif
 }

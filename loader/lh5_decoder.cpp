@@ -1,5 +1,6 @@
 // The lh5 decoder: unpacks a "-lh5-" member straight into its output buffer,
 // which doubles as the LZ77 window, then checks the result's CRC-16.
+#include <algorithm>
 #include <cstring>
 
 #include "loader/crc16.h"
@@ -18,6 +19,7 @@ struct Output {
     uint8_t* start;
     uint8_t* cursor;
     uint8_t* end;
+    uint8_t* stop;  // decoding pauses here; end for a whole output
 };
 
 // Copies a match forward inside the output. Where the source lies at least 8
@@ -42,11 +44,11 @@ uint32_t readDistance(BitReader& reader, int p) {
     return (1u << (p - 1)) + getBits(reader, p - 1) + 1;
 }
 
-// Decodes until the output is full. The reader is worked on in a local copy:
+// Decodes until the output reaches its stop (full when stop is end). The reader is worked on in a local copy:
 // stores through the byte output could alias the state and force reloads.
 int decodeAll(Lh5State& s, Output& out) {
     BitReader r = s.reader;
-    while (out.cursor < out.end) {
+    while (out.cursor < out.stop) {
         if (s.blockCount == 0) {
             s.reader = r;
             if (!readBlockHeader(s)) return -2;
@@ -79,9 +81,34 @@ int lh5Decode(const PackedMember& member, uint32_t packedSize, uint8_t* output) 
     Lh5State& s = theState;
     startBits(s.reader, member.packedData, packedSize);
     s.blockCount = 0;
-    Output out{output, output, output + member.unpackedSize};
+    Output out{output, output, output + member.unpackedSize, output + member.unpackedSize};
     if (decodeAll(s, out) != 0) return -2;
     // Consuming the zero bits past the data means the stream was cut short.
     if (bitsOverrun(s.reader)) return -2;
     return crc16(output, member.unpackedSize) == member.crc ? 0 : -1;
+}
+
+// The output grows as it is decoded, so that a stream that declares more
+// than it holds costs no more than it decodes: each pause leaves room for
+// the longest match, and a stream read past its end stops at once.
+int lh5DecodeGrowing(const PackedMember& member, uint32_t packedSize, const Lh5GrowingOutput& output) {
+    constexpr size_t kFirstPiece = 65536;
+    constexpr size_t kRoom = kLh5MaxMatch + 8;
+    Lh5State& s = theState;
+    startBits(s.reader, member.packedData, packedSize);
+    s.blockCount = 0;
+    const size_t total = member.unpackedSize;
+    size_t done = 0;
+    size_t have = 0;
+    uint8_t* base = nullptr;
+    while (done < total) {
+        have = std::min(total, std::max(kFirstPiece, have * 2));
+        base = output.grow(output.context, have);
+        if (base == nullptr) return -3;
+        uint8_t* end = base + have;
+        Output out{base, base + done, end, have == total ? end : end - kRoom};
+        if (decodeAll(s, out) != 0 || bitsOverrun(s.reader)) return -2;
+        done = static_cast<size_t>(out.cursor - base);
+    }
+    return crc16(base, total) == member.crc ? 0 : -1;
 }

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -47,10 +50,17 @@ void addFolder(const std::string& folder, const SongPathOptions& options, std::v
 
 }  // namespace
 
+// Opened without waiting, and only a regular file read: a FIFO or device
+// in a folder would block the scan, or lose the bytes read from it.
 bool looksLikeSong(const std::string& path) {
     char head[7] = {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(head, sizeof head)) return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    const bool read7 =
+        fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && read(fd, head, sizeof head) == sizeof head;
+    close(fd);
+    if (!read7) return false;
     const bool lha = head[2] == '-' && head[3] == 'l' && (head[4] == 'h' || head[4] == 'z') && head[6] == '-';
     const bool ym = std::memcmp(head, "YM", 2) == 0 || std::memcmp(head, "MIX1", 4) == 0;
     return lha || ym;

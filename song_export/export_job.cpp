@@ -83,7 +83,10 @@ ExportResult exportEncoded(const ExportJob& job, std::atomic<int>* progress,
         return cancelledExport(job.output);
     }
     if (error == EncodeError::Ok) error = finishEncoder(encoder);
-    if (error == EncodeError::Ok) return {};
+    if (error == EncodeError::Ok) {
+        result.notes = std::move(encoder.notes);
+        return result;
+    }
     return failed(kExitOutput, job.output,
                   withReason(encodeErrorText(error), encoder.systemError, encoder.detail));
 }

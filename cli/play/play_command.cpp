@@ -2,6 +2,12 @@
 // sound output, runs the terminal front or the line front, and turns the
 // run's end into the exit status.
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -80,6 +86,34 @@ int exitStatusOf(const PlayOutcome& outcome) {
     return outcome.playedAny ? kExitSongsSkipped : kExitNothingPlayed;
 }
 
+// Stops the engine and the sound output within most (and the drain). The
+// engine may be inside a song's reading for a while (each FIFO waits up to
+// half a second for its bytes): false when it has not come back, and the
+// run then ends without it, as nothing of it is needed any more.
+bool stopWithin(PlayerRunner& runner, bool drain, std::chrono::milliseconds most) {
+    // Shared with the stopping thread, which may outlive this call.
+    struct Stop {
+        std::mutex lock;
+        std::condition_variable done;
+        bool stopped = false;
+    };
+    auto stop = std::make_shared<Stop>();
+    std::thread stopper([stop, &runner, drain] {
+        runner.stop(drain);
+        std::lock_guard<std::mutex> guard(stop->lock);
+        stop->stopped = true;
+        stop->done.notify_one();
+    });
+    std::unique_lock<std::mutex> guard(stop->lock);
+    if (!stop->done.wait_for(guard, most, [&] { return stop->stopped; })) {
+        stopper.detach();
+        return false;
+    }
+    guard.unlock();
+    stopper.join();
+    return true;
+}
+
 }  // namespace
 
 int runPlay(const PlayOptions& options) {
@@ -112,6 +146,13 @@ int runPlay(const PlayOptions& options) {
     }
     PlayOutcome outcome;
     runFront(core, *output, options, listOnInput, outcome);
-    runner.stop(outcome.reachedEnd && outcome.signal == 0);
+    const bool drain = outcome.reachedEnd && outcome.signal == 0;
+    if (!stopWithin(runner, drain, std::chrono::milliseconds(drain ? 1000 : 300))) {
+        // The terminal is back; the engine is still in a song's reading.
+        const int status = exitStatusOf(outcome);
+        std::fflush(nullptr);
+        endAsSignalOr(outcome.signal, status);
+        std::_Exit(status);
+    }
     return endAsSignalOr(outcome.signal, exitStatusOf(outcome));
 }

@@ -59,9 +59,11 @@ int startCli(const std::vector<std::string>& args) {
     return child;
 }
 
-int waitCli(int child) {
+int waitCli(int child, int64_t* peakKilobytes) {
     int status = 0;
-    if (child <= 0 || waitpid(child, &status, 0) != child) return -1;
+    rusage usage{};
+    if (child <= 0 || wait4(child, &status, 0, &usage) != child) return -1;
+    if (peakKilobytes != nullptr) *peakKilobytes = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -74,7 +76,7 @@ CliRun runCli(const std::vector<std::string>& args, int64_t fileSizeLimit, const
     if (child == 0) execCli(args, out, err, fileSizeLimit);
     close(out);
     close(err);
-    run.status = waitCli(child);
+    run.status = waitCli(child, &run.peakKilobytes);
     if (stdoutPath.empty()) {
         run.out = readText(outPath);
         unlink(outPath.c_str());

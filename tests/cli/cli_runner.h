@@ -10,6 +10,7 @@ struct CliRun {
     int status = -1;  // exit status, or 128 + signal number
     std::string out;
     std::string err;
+    int64_t peakKilobytes = 0;  // the most memory the run held (its peak resident set)
 };
 
 // fileSizeLimit > 0 sets RLIMIT_FSIZE in the child (SIGXFSZ stays default:
@@ -21,7 +22,7 @@ CliRun runCli(const std::vector<std::string>& args, int64_t fileSizeLimit = 0,
 // Starts quibrel-cli without waiting for it (standard output and error go
 // to /dev/null); waitCli gives its status as runCli does.
 int startCli(const std::vector<std::string>& args);
-int waitCli(int child);
+int waitCli(int child, int64_t* peakKilobytes = nullptr);
 
 std::string readText(const std::string& path);
 std::vector<uint8_t> readBytes(const std::string& path);

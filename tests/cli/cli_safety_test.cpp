@@ -64,6 +64,32 @@ protected:
     }
 };
 
+// SIGINT in a batch of many workers used to leave temporaries that workers
+// made after the signal; now none outlives it, whenever it comes.
+TEST_F(CliSafetyTest, AnInterruptedBatchLeavesNoTemporary) {
+    fs::create_directories(dir / "songs");
+    for (int i = 0; i < 160; ++i) writeSong(dir / "songs" / ("s" + std::to_string(i) + ".ym"), 3000);
+    for (int delay : {0, 20, 60, 150}) {
+        SCOPED_TRACE(delay);
+        const fs::path out = dir / ("out" + std::to_string(delay));
+        int child =
+            startCli({"export", "--format", "wav16", "--jobs", "64", "--output-dir", out, dir / "songs"});
+        // The first outputs are being written (or the batch is still starting).
+        for (int i = 0; i < 2000 && !fs::exists(out); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        kill(child, SIGINT);
+        const int status = waitCli(child);
+        EXPECT_TRUE(status == 130 || status == 0) << status;
+        std::vector<std::string> temporaries;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(out, error))
+            if (entry.path().filename().string().starts_with("."))
+                temporaries.push_back(entry.path().filename());
+        EXPECT_EQ(temporaries, std::vector<std::string>{});
+    }
+}
+
 // It used to write the WAV over the song and exit 0.
 TEST_F(CliSafetyTest, AnOutputThatIsTheSongItselfIsRefused) {
     fs::create_symlink("song.ym", dir / "link.ym");
@@ -98,6 +124,11 @@ TEST_F(CliSafetyTest, AnInterruptedExportLeavesTheOldFileAndNoHalfFile) {
         {SIGINT, {"export", longSong, take}},
         {SIGTERM, {"export", longSong, take}},
         {SIGTERM, {"render", "--bits", "8", "--seconds", "3600", longSong, take}},
+        // A closed terminal and a quit used to leave the hidden temporary.
+        {SIGHUP, {"export", longSong, take}},
+        {SIGQUIT, {"export", "--format", "flac", longSong, take}},
+        {SIGHUP, {"render", "--bits", "16", "--seconds", "3600", longSong, take}},
+        {SIGQUIT, {"render", "--bits", "8", "--seconds", "3600", longSong, take}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command[0] + " " + std::to_string(c.signalNumber));
@@ -170,6 +201,76 @@ TEST_F(CliSafetyTest, NamesAreShownWithTheirControlCharactersEscaped) {
     }
 }
 
+// A name ending in a backslash before a newline used to show as a literal
+// "\x0A"; --json gave a name that is not UTF-8 as Latin-1 text, which names
+// another file. The name's bytes are escaped, the same in both.
+TEST_F(CliSafetyTest, NamesShowTheirOwnBytes) {
+    struct Case {
+        std::string name;
+        std::string shown;  // in the text lines
+        std::string json;   // the JSON string's contents
+    };
+    const Case cases[] = {
+        {"q\\\n.ym", "q\\\\\\x0A.ym", "q\\\\\\\\\\\\x0A.ym"},
+        {"caf\xE9.ym", "caf\\xE9.ym", "caf\\\\xE9.ym"},
+        {"\xE2\x80\xAEmy.ym", "\\xE2\\x80\\xAEmy.ym", "\\\\xE2\\\\x80\\\\xAEmy.ym"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        fs::copy_file(song, dir / c.name);
+        const CliRun text = runCli({"info", dir / c.name});
+        EXPECT_NE(text.out.find("/" + c.shown + "\n"), std::string::npos) << text.out;
+        const CliRun json = runCli({"info", "--json", dir / c.name});
+        EXPECT_NE(json.out.find("/" + c.json + "\""), std::string::npos) << json.out;
+    }
+}
+
+// A subfolder of --output-dir that cannot be made used to be passed over,
+// and its songs then failed as files that cannot be created.
+TEST_F(CliSafetyTest, AnOutputFolderThatCannotBeMadeSaysSo) {
+    fs::create_directories(dir / "in" / "sub");
+    fs::copy_file(song, dir / "in" / "sub" / "s.ym");
+    fs::copy_file(song, dir / "in" / "t.ym");
+    fs::create_directories(dir / "out");
+    writeBytes(dir / "out" / "sub", {'x'});  // a file where the folder would go
+    const CliRun run = runCli({"export", "--format", "flac", "--output-dir", dir / "out", dir / "in"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_NE(run.err.find("its folder " + (dir / "out" / "sub").string() + " cannot be created"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::exists(dir / "out" / "t.flac"));
+}
+
+// A single encoded export used to print its failure twice.
+TEST_F(CliSafetyTest, AFailedEncodedExportSaysSoOnce) {
+    const std::string output = (dir / "missing" / "out.flac").string();
+    const CliRun run = runCli({"export", "--format", "flac", song, output});
+    EXPECT_EQ(run.status, 3);
+    const size_t first = run.err.find(output);
+    ASSERT_NE(first, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(output, first + 1), std::string::npos) << run.err;
+}
+
+// A background job's shell ignores Ctrl-C for it; export used to take
+// SIGINT back and die of it. It ends only when done, as play does.
+TEST_F(CliSafetyTest, AnIgnoredInterruptStaysIgnored) {
+    const fs::path take = dir / "take.wav";
+    const fs::path tenMinutes = dir / "ten.ym";
+    writeSong(tenMinutes, 10 * 60 * 50);
+    const std::string command = std::string("trap '' INT; exec '") + QUIBREL_CLI + "' export '" +
+                                tenMinutes.string() + "' '" + take.string() + "' 2>/dev/null";
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const bool writing = temporaryAppears(take);
+    kill(child, writing ? SIGINT : SIGKILL);
+    EXPECT_TRUE(writing);
+    EXPECT_EQ(waitCli(child), 0);
+    EXPECT_TRUE(fs::exists(take));
+}
+
 // Every open failure used to read "YM File Not Found." alone.
 TEST_F(CliSafetyTest, AFileThatWillNotOpenSaysWhy) {
     fs::create_symlink("loop.ym", dir / "loop.ym");
@@ -203,6 +304,45 @@ TEST_F(CliSafetyTest, AnArchiveDeclaringGigabytesIsRefusedBeforeAllocating) {
     run = runCli({"info", archive});
     EXPECT_EQ(run.status, 22) << run.err;
     EXPECT_NE(run.err.find("declares 2147450884 bytes, above the limit"), std::string::npos) << run.err;
+}
+
+// A 100-byte archive that declares a 256 MiB member used to take 272 MB
+// before it was found damaged (the member zero-filled before decoding); a
+// 2.5 KB archive of a real 256 MiB member took 572 MB (the song held twice);
+// /dev/zero read to the cap took twice the cap. Peaks, not times: a loaded
+// machine changes nothing here.
+TEST_F(CliSafetyTest, ASongTakesNoMoreMemoryThanItHolds) {
+    constexpr int64_t kMiB = 1024;  // in kilobytes
+    const std::string archives = std::string(QUIBREL_TEST_DATA) + "/archives/";
+    struct Case {
+        std::string song;
+        int status;
+        int64_t mostKilobytes;
+    };
+    const Case cases[] = {
+        {archives + "declares-256mib.lzh", 26, 64 * kMiB},
+        {archives + "member-256mib.lzh", 0, 384 * kMiB},
+        {"/dev/zero", 22, 320 * kMiB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.song);
+        const CliRun run = runCli({"info", c.song});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_LT(run.peakKilobytes, c.mostKilobytes);
+    }
+}
+
+// Eight workers on songs of 100 MiB members (a drum each) used to hold them
+// all at once; the batch now keeps what is in flight within 256 MiB.
+TEST_F(CliSafetyTest, ABatchBoundsItsMemoryWhateverTheWorkers) {
+    const std::string big = std::string(QUIBREL_TEST_DATA) + "/archives/drum-100mib.lzh";
+    fs::create_directories(dir / "big");
+    for (int i = 0; i < 4; ++i) fs::copy_file(big, dir / "big" / ("d" + std::to_string(i) + ".ym"));
+    const CliRun run =
+        runCli({"export", "--format", "wav16", "--jobs", "8", "--output-dir", dir / "out", dir / "big"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(run.peakKilobytes, 300 * 1024);
+    EXPECT_TRUE(fs::exists(dir / "out" / "d3.wav"));
 }
 
 }  // namespace

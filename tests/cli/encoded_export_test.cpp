@@ -16,6 +16,7 @@
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/decoded_audio.h"
 #include "tests/cli/song_members.h"
+#include "tools/ym_song_writer.h"
 
 namespace {
 
@@ -155,6 +156,46 @@ TEST_F(EncodedExportTest, ASongsOwnTextsBecomeItsTags) {
         EXPECT_EQ(tags[0], "Timer voice \xC3\xA0 60 Hz") << format;
         EXPECT_EQ(tags[1], "J\xC3\xB6rg  [31mRed") << format;  // the escape character as a space
         EXPECT_EQ(tags[2].substr(0, 8), "line one") << format;
+    }
+}
+
+// An Opus file with a title or comment over 51,200 bytes used to be
+// reported written, and opusdec could not open it; a WAV file lost its
+// tags silently. Texts are cut to what each format carries, the cut said.
+TEST_F(EncodedExportTest, LongTextsAreCutToWhatTheFormatCarriesAndTheFileOpens) {
+    Ym56Song long_;
+    long_.frames.assign(100, Frame16{});
+    for (int i = 0; i < 30000; ++i) long_.title += "\xC3\xA9";  // 60,000 bytes of UTF-8
+    long_.author = std::string(20000, 'a');
+    long_.comment = std::string(52000, 'c');
+    const fs::path song = dir / "long.ym";
+    writeBytes(song, ym56MemberBytes(long_));
+    struct Case {
+        const char* format;
+        std::vector<const char*> cut;  // the texts said to be cut
+    };
+    const Case cases[] = {{"opus", {"title", "author", "comment"}},
+                          {"wav16", {"comment"}},  // the title is 30,000 bytes in Latin-1
+                          {"flac", {}},
+                          {"ogg", {}},
+                          {"mp3", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        if (decoderFor(c.format).empty()) GTEST_SKIP() << "no decoder for " << c.format;
+        const fs::path out = dir / (std::string("long.") + c.format);
+        const CliRun run = runCli({"export", "--format", c.format, song, out});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(decodeWith(c.format, out).ok);
+        for (const char* text : {"title", "author", "comment"}) {
+            const bool said = run.err.find(std::string("the ") + text + " is cut") != std::string::npos;
+            EXPECT_EQ(said, std::find(c.cut.begin(), c.cut.end(), std::string(text)) != c.cut.end())
+                << text << ": " << run.err;
+        }
+        if (haveProgram("exiftool")) {
+            const std::vector<std::string> tags = tagsOf(out);
+            ASSERT_EQ(tags.size(), 3u);
+            EXPECT_GT(tags[0].size(), 1000u) << "the cut title is kept";
+        }
     }
 }
 

@@ -183,7 +183,27 @@ std::vector<Damage> damages() {
     Bytes level2Size = level2(m, packed(m));
     level2Size[0] = 10, level2Size[1] = 0;
     d.push_back({"level 2 size below its headers", level2Size, SongReadError::DamagedArchive, "smaller"});
+    // Two bytes short is the OS-9/68k archiver's, and only its own ('K').
+    Bytes twoShort = level2(m, packed(m));
+    twoShort[0] = static_cast<uint8_t>(twoShort[0] - 2);
+    d.push_back(
+        {"level 2 two bytes short from another system", twoShort, SongReadError::DamagedArchive, "smaller"});
     return d;
+}
+
+// The OS-9/68k archiver's level-2 size is two bytes short of its headers;
+// the formats path used to call such archives damaged, lhasa reads them.
+TEST(Containers, TheOs9ArchiversLevel2HeaderIsRead) {
+    const Bytes m = member();
+    for (const Data& data : {packed(m), stored(m)}) {
+        Bytes os9 = level2(m, data);
+        os9[0] = static_cast<uint8_t>(os9[0] - 2);
+        os9[23] = 'K';  // the system id
+        SongRecord song;
+        const SongReadResult result = read(os9, song);
+        EXPECT_EQ(result.error, SongReadError::Ok) << result.detail;
+        EXPECT_EQ(song.frameCount, 20u);
+    }
 }
 
 TEST(Containers, DamagedHeadersAreNamed) {

@@ -56,7 +56,9 @@ const ExpectedSong kSongs[] = {
      "Timer voice \xE0 60 Hz",
      {{"ym5-timer-drums-60hz-unpacked.ym", SongContainer::Unpacked, 0, ""},
       {"ym5-timer-drums-60hz.ym", SongContainer::Lha, 0, "-lh5-"},
-      {"ym5-timer-drums-60hz-level2.lzh", SongContainer::Lha, 2, "-lh5-"}}},
+      {"ym5-timer-drums-60hz-level2.lzh", SongContainer::Lha, 2, "-lh5-"},
+      // The OS-9/68k archiver's header size, two bytes short of its headers.
+      {"ym5-timer-drums-60hz-level2-os9.lzh", SongContainer::Lha, 2, "-lh5-"}}},
     {"ym6-4bit-drums",
      SongFileFormat::Ym6,
      120,

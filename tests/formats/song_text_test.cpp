@@ -32,6 +32,20 @@ const TextCase kCases[] = {
     {"del\x7F", "del\x7F", "del\\x7F", "\"del\\u007F\""},
     {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80", "\xC3\xAD\xC2\xA0\\x80",
      "\"\xC3\xAD\xC2\xA0\\u0080\""},  // surrogate: not UTF-8
+    // A right-to-left override turns what follows round on a terminal; line
+    // and paragraph separators break the line there. They used to pass.
+    {"\xE2\x80\xAEmy.ym", "\xE2\x80\xAEmy.ym", "\\u202Emy.ym", "\"\\u202Emy.ym\""},
+    {"a\xE2\x80\xA8"
+     "b\xE2\x80\xA9"
+     "c",
+     "a\xE2\x80\xA8"
+     "b\xE2\x80\xA9"
+     "c",
+     "a\\u2028b\\u2029c", "\"a\\u2028b\\u2029c\""},
+    {"\xE2\x81\xA6iso\xE2\x81\xA9 \xE2\x80\x8F", "\xE2\x81\xA6iso\xE2\x81\xA9 \xE2\x80\x8F",
+     "\\u2066iso\\u2069 \\u200F", "\"\\u2066iso\\u2069 \\u200F\""},
+    {"\xE2\x80\x94 dash kept", "\xE2\x80\x94 dash kept", "\xE2\x80\x94 dash kept",
+     "\"\xE2\x80\x94 dash kept\""},
 };
 
 TEST(SongText, SafeForTerminalsAndJson) {

@@ -3,7 +3,8 @@
 // record; a record that reads is started on the player and rendered for a
 // few frames with every effect it asks for, and on the hi-fi song player
 // too. Whatever the bytes, the result is a kind of failure or a record
-// whose fields hold what the players need.
+// whose fields hold what the players need. The member cap is the
+// program's own: what a header declares costs only what the data give.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -15,10 +16,6 @@
 #endif
 
 namespace {
-
-// A member cap well below the fuzzer's memory limit, so that a header
-// declaring the full 256 MiB does not make every run slow.
-constexpr uint64_t kFuzzMemberLimit = 16ull * 1024 * 1024;
 
 bool consistent(const SongRecord& song) {
     return song.frameCount > 0 &&
@@ -49,7 +46,7 @@ void playOnHifi(const SongRecord& song) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static SongPlayer* player = new SongPlayer();
     SongRecord song;
-    const SongReadResult result = readSongBytes(data, size, song, kFuzzMemberLimit);
+    const SongReadResult result = readSongBytes(data, size, song);
     if (static_cast<int>(result.error) < 0 || static_cast<int>(result.error) > 8) __builtin_trap();
     if (result.error != SongReadError::Ok) {
         if (song.frameCount != 0 || !song.frames.empty() || result.detail.empty()) __builtin_trap();

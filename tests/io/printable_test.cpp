@@ -30,6 +30,18 @@ TEST(Printable, ControlCharactersAreEscapedAndTextIsKept) {
         {"cut \xe2\x99", "cut \\xE2\\x99"},
         {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
         {std::string("nul\0byte", 8), "nul\\x00byte"},
+        // A backslash doubled: "q\" and a newline no longer read as a literal "q\x0A".
+        {"q\\\n", "q\\\\\\x0A"},
+        {"q\\x0A", "q\\\\x0A"},
+        // Direction overrides, isolates and marks, line and paragraph separators.
+        {"\xE2\x80\xAEgepj.ym", "\\xE2\\x80\\xAEgepj.ym"},
+        {"\xE2\x81\xA7"
+         "a\xE2\x80\x8E",
+         "\\xE2\\x81\\xA7a\\xE2\\x80\\x8E"},
+        {"a\xE2\x80\xA8"
+         "b\xE2\x80\xA9",
+         "a\\xE2\\x80\\xA8b\\xE2\\x80\\xA9"},
+        {"\xE2\x80\x94", "\xE2\x80\x94"},  // a dash (U+2014) is shown
     };
     for (const Case& c : cases) EXPECT_EQ(printable(c.text), c.shown) << c.shown;
 }

@@ -2,6 +2,7 @@
 // a damaged stream must end, plus round trips through the test packer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -325,4 +326,68 @@ TEST(Lh5Decode, RoundTripsThroughManyBlocks) {
         for (size_t blockTokens : {size_t{17}, size_t{20000}})
             expectDecodes(lh5Pack(data, blockTokens), data);
     }
+}
+
+namespace {
+
+// The growing decoder's output: its result, bytes and the largest block it asked for.
+struct Grown {
+    int result = 0;
+    Bytes output;
+    size_t largest = 0;
+};
+
+Grown decodeGrowing(const Bytes& packed, uint32_t unpackedSize, uint16_t crc) {
+    Grown grown;
+    PackedMember member{unpackedSize, crc, packed.data()};
+    auto grow = [](void* context, size_t bytes) -> uint8_t* {
+        auto& g = *static_cast<Grown*>(context);
+        EXPECT_GE(bytes, g.output.size()) << "it only grows";
+        g.output.resize(bytes);
+        g.largest = std::max(g.largest, bytes);
+        return g.output.data();
+    };
+    grown.result =
+        lh5DecodeGrowing(member, static_cast<uint32_t>(packed.size()), Lh5GrowingOutput{&grown, grow});
+    return grown;
+}
+
+}  // namespace
+
+// The formats path's decoder grows its output as the data unpack: it gives
+// what the classic decoder gives, byte for byte and result for result, and
+// data that declare far more than they hold cost no more than they give.
+TEST(Lh5DecodeGrowing, GivesWhatTheWholeOutputDecoderGives) {
+    Bytes long_ = randomBytes(300000, 5, 4);  // several growth steps, matches across them
+    Bytes runs(200000, 'r');
+    Bytes text = bytesOf("a well-formed stream with the wrong check value");
+    Bytes cut = lh5Pack(long_);
+    cut.resize(cut.size() / 2);
+    struct Case {
+        Bytes packed;
+        uint32_t size;
+        uint16_t crc;
+    };
+    const Case cases[] = {
+        {lh5Pack(long_, 17), static_cast<uint32_t>(long_.size()), crcOf(long_)},
+        {lh5Pack(runs), static_cast<uint32_t>(runs.size()), crcOf(runs)},
+        {lh5Pack(text), static_cast<uint32_t>(text.size()), static_cast<uint16_t>(crcOf(text) ^ 1)},
+        {cut, static_cast<uint32_t>(long_.size()), crcOf(long_)},
+        {streamOf({huffmanBlock({matchToken(3, 1)})}), 3, 0},
+    };
+    for (const Case& c : cases) {
+        const Decoded whole = decode(c.packed, c.size, c.crc);
+        const Grown grown = decodeGrowing(c.packed, c.size, c.crc);
+        EXPECT_EQ(grown.result, whole.result);
+        if (whole.result != -2) {
+            EXPECT_EQ(grown.output, whole.output);
+        }
+    }
+}
+
+TEST(Lh5DecodeGrowing, AStreamThatDeclaresMoreThanItHoldsCostsWhatItGives) {
+    Bytes text = bytesOf("a few bytes of song that claim to unpack to a quarter of a gigabyte");
+    const Grown grown = decodeGrowing(lh5Pack(text), 256u << 20, 0);
+    EXPECT_EQ(grown.result, -2);
+    EXPECT_LE(grown.largest, 65536u);
 }

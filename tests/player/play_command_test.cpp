@@ -10,7 +10,11 @@
 // exit statuses, --engine hifi heard as render --engine hifi.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdio>
@@ -469,6 +473,79 @@ TEST(PlayOffTerminal, PathsFromStandardInputAndFolders) {
     EXPECT_NE(out.find("play 2/3 " + run.at("songs/b.lzh")), std::string::npos) << out;
     EXPECT_NE(out.find("play 3/3 " QUIBREL_TEST_DATA "/archives/tiny-ym3.lzh"), std::string::npos) << out;
 }
+
+// A FIFO that no one writes used to hang the player where it came (a
+// blocking open), and then neither q nor a signal ended it. Now it is
+// reported like any file that cannot be read, and the run goes on.
+TEST(PlayOffTerminal, AFifoInTheListOrAFolderIsPassedOver) {
+    PlayRun run;
+    fs::create_directories(run.at("songs"));
+    ASSERT_EQ(mkfifo(run.at("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(run.at("songs/0-fifo.ym").c_str(), 0600), 0);
+    fs::copy_file(QUIBREL_TEST_DATA "/archives/tiny-ym3.lzh", run.at("songs/b.lzh"));
+    const std::string tiny = QUIBREL_TEST_DATA "/archives/tiny-ym3.lzh";
+    // timeout ends a hung player (status 124) so that the test fails rather than hangs.
+    const std::string command =
+        "timeout -s KILL 20 " + run.playCommand({tiny, run.at("fifo"), run.at("songs")}) + " > " +
+        shellQuoted(run.at("out")) + " 2> " + shellQuoted(run.at("err")) + " < /dev/null; echo $?";
+    EXPECT_EQ(shellOutput(command), "32\n") << run.text("err");
+    EXPECT_NE(run.text("out").find("play 3/3 " + run.at("songs/b.lzh")), std::string::npos)
+        << run.text("out");
+    EXPECT_NE(run.text("err").find(run.at("fifo") + ": The file cannot be read"), std::string::npos)
+        << run.text("err");
+    EXPECT_EQ(run.text("out").find("0-fifo"), std::string::npos) << "a folder's FIFO is no song";
+}
+
+// The run ends within a second of a key or signal while the player meets
+// FIFOs (each open used to block for good). The player runs in a terminal
+// of its own, so that q reaches it as a key.
+class EndedAtAFifo : public PlayInTerminal, public ::testing::WithParamInterface<std::string> {};
+
+// Ends the player however the test ends (a hung one ignores the signals
+// the terminal sends when tmux goes).
+struct KillAtEnd {
+    const PlayRun& run;
+    ~KillAtEnd() {
+        const std::string pid = run.text("pid");
+        if (!pid.empty()) kill(static_cast<pid_t>(std::stol(pid)), SIGKILL);
+    }
+};
+
+TEST_P(EndedAtAFifo, WithinASecond) {
+    const std::string how = GetParam();
+    PlayRun run;
+    std::vector<std::string> songs = {kDemoYm2};
+    for (int i = 0; i < 8; ++i) {
+        songs.push_back(run.at("fifo" + std::to_string(i)));
+        ASSERT_EQ(mkfifo(songs.back().c_str(), 0600), 0);
+    }
+    songs.push_back(kDemoYm3);
+    TmuxTerminal terminal(100, 30, run.terminalScript(songs));
+    const KillAtEnd killer{run};
+    ASSERT_TRUE(terminal.waitForText("Playing", 10.0)) << terminal.screen();
+    // The next song: the engine goes on to the FIFOs.
+    terminal.keys({"n"});
+    pause(300);
+    const pid_t pid = static_cast<pid_t>(std::stol(run.text("pid")));
+    const auto sent = std::chrono::steady_clock::now();
+    if (how == "q") {
+        terminal.keys({"q"});
+    } else {
+        ASSERT_EQ(kill(pid, how == "INT" ? SIGINT : how == "TERM" ? SIGTERM : SIGHUP), 0);
+    }
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() - sent < std::chrono::seconds(1)) {
+        ended = kill(pid, 0) != 0;
+        if (!ended) pause(10);
+    }
+    EXPECT_TRUE(ended) << "still running a second after " << how;
+    const std::string status = how == "q" ? "" : how == "INT" ? "130" : how == "TERM" ? "143" : "129";
+    EXPECT_TRUE(terminal.waitForText("status=" + status, 5.0)) << terminal.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(KeysAndSignals, EndedAtAFifo,
+                         ::testing::Values(std::string("q"), std::string("INT"), std::string("TERM"),
+                                           std::string("HUP")));
 
 struct StatusCase {
     const char* name;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "encode/encoded_format.h"
 
@@ -42,6 +43,8 @@ struct Encoder {
     std::unique_ptr<EncoderParts> parts;
     int systemError = 0;  // the system's error number of a failed write, 0 if none
     std::string detail;   // the encoding library's words for a failure, if it gave any
+    // What the export changed to fit the format (a tag text cut), to be said.
+    std::vector<std::string> notes;
 
     Encoder();
     Encoder(Encoder&&) noexcept;

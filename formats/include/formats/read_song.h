@@ -41,5 +41,11 @@ SongReadResult readSongBytes(const uint8_t* bytes, size_t size, SongRecord& song
 // The same from a member already unpacked (its magic first).
 SongReadResult readSongMember(const uint8_t* bytes, size_t size, SongRecord& song);
 
+// About the most memory reading path takes (its member's size as declared,
+// or the file's, within the cap), from its first bytes alone: for callers
+// that read many songs at once. A file that is not a regular file counts as
+// the cap.
+uint64_t songMemoryNeed(const char* path);
+
 // The user-facing text of a kind of failure.
 const char* songReadErrorText(SongReadError error);

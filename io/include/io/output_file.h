@@ -47,6 +47,10 @@ bool isSameFile(const std::string& first, const std::string& second);
 // From now on SIGINT and SIGTERM remove every temporary still being written,
 // then end the program as the signal would have (its exit status).
 void removeTemporariesOnSignals();
+// The same for every signal that ends a program run from a terminal
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT), leaving a signal that whoever
+// started us ignores ignored; no temporary is made once one has come.
+void removeTemporariesOnEndingSignals();
 
 // The system's words for an error number, e.g. "Permission denied".
 std::string systemErrorText(int error);

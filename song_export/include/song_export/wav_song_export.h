@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "song_export/song_settings.h"
 
@@ -16,6 +17,8 @@ struct ExportResult {
     std::string name;        // the file the failure is about: the song or the output
     std::string failure;     // what went wrong (the front makes it printable)
     bool cancelled = false;  // stopped on request; nothing was written
+    // Written, with what was changed to fit the format (a tag text cut), to be said.
+    std::vector<std::string> notes{};
 };
 
 // Told how many of a song's samples are written so far; returns false to
