@@ -68,4 +68,12 @@ It is three programs:
    folders on every core), renders raw PCM, shows a song's details and
    packs songs;
  - quibrel, the classic program: one song at a time from a small window.")
+
+# Debian's split: the programs (every install rule without a component) in
+# `quibrel`, the library in `libquibrel0`, its header, link and pkg-config
+# file in `libquibrel-dev`, and each plugin in the package named as its
+# host's plugins are. Each package's dependencies are computed from its
+# binaries; those on libquibrel0 are ours to state (dpkg-shlibdeps finds
+# the library in the build tree but knows no package of it).
+include(${PROJECT_SOURCE_DIR}/cmake/PackageSplit.cmake)
 include(CPack)

@@ -1,0 +1,142 @@
+// The Audacious input plugin: YM songs in Audacious's playlist (title,
+// artist, comment, length) and played through libquibrel, with seeking and
+// a settings page for the engine. Files are known by their extension and,
+// when the extension says nothing, by their first bytes.
+#include <libaudcore/audio.h>
+#include <libaudcore/audstrings.h>
+#include <libaudcore/i18n.h>
+#include <libaudcore/plugin.h>
+#include <libaudcore/preferences.h>
+#include <libaudcore/runtime.h>
+#include <quibrel/quibrel.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kSection = "quibrel";
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+// Larger files are no songs: the library's cap on a member is 256 MiB.
+constexpr int64_t kLargestFile = 260ll * 1024 * 1024;
+
+struct OpenSong {
+    quibrel_song* song = nullptr;
+    OpenSong() = default;
+    OpenSong(const OpenSong&) = delete;
+    OpenSong& operator=(const OpenSong&) = delete;
+    ~OpenSong() { quibrel_close(song); }
+};
+
+// Opens the whole file at the engine chosen in the settings; false with the
+// library's words in the log.
+bool openSong(const char* filename, VFSFile& file, OpenSong& open) {
+    const int64_t size = file.fsize();
+    if (size > kLargestFile || file.fseek(0, VFS_SEEK_SET) != 0) return false;
+    const Index<char> bytes = file.read_all();
+    quibrel_settings* settings = quibrel_settings_new();
+    if (settings == nullptr) return false;
+    quibrel_settings_set_engine(
+        settings, aud_get_int(kSection, "engine") == 1 ? QUIBREL_ENGINE_HIFI : QUIBREL_ENGINE_CLASSIC);
+    quibrel_settings_set_rate(settings, kRate);
+    quibrel_settings_set_channels(settings, kChannels);
+    const quibrel_result result =
+        quibrel_open_memory(bytes.begin(), static_cast<size_t>(bytes.len()), settings, &open.song);
+    quibrel_settings_free(settings);
+    if (result != QUIBREL_OK) AUDERR("%s: %s\n", filename, quibrel_error_message());
+    return result == QUIBREL_OK;
+}
+
+bool songMagic(const char* bytes) {
+    for (const char* magic : {"YM2!", "YM3!", "YM3b", "YM5!", "YM6!"})
+        if (std::memcmp(bytes, magic, 4) == 0) return true;
+    return false;
+}
+
+bool lhaHeader(const char* bytes) {
+    return bytes[2] == '-' && bytes[3] == 'l' && (bytes[4] == 'h' || bytes[4] == 'z') && bytes[6] == '-';
+}
+
+}  // namespace
+
+class QuibrelInput : public InputPlugin {
+public:
+    static const char about[];
+    static const char* const exts[];
+    static const char* const mimes[];
+    static const char* const defaults[];
+    static const PreferencesWidget widgets[];
+    static const PluginPreferences prefs;
+
+    static constexpr PluginInfo info = {N_("Quibrel YM Decoder"), "quibrel", about, &prefs, 0};
+
+    constexpr QuibrelInput() : InputPlugin(info, InputInfo().with_exts(exts).with_mimes(mimes)) {}
+
+    bool init() override {
+        aud_config_set_defaults(kSection, defaults);
+        return true;
+    }
+
+    // A song unpacked is known by its magic; an LHA archive only when its
+    // member reads as a song.
+    bool is_our_file(const char* filename, VFSFile& file) override {
+        char start[8];
+        if (file.fread(start, 1, sizeof start) != sizeof start) return false;
+        if (songMagic(start)) return true;
+        if (!lhaHeader(start)) return false;
+        OpenSong open;
+        return openSong(filename, file, open);
+    }
+
+    bool read_tag(const char* filename, VFSFile& file, Tuple& tuple, Index<char>*) override {
+        OpenSong open;
+        if (!openSong(filename, file, open)) return false;
+        const auto setText = [&tuple](Tuple::Field field, const char* text) {
+            if (*text != '\0') tuple.set_str(field, text);
+        };
+        setText(Tuple::Title, quibrel_song_title(open.song));
+        setText(Tuple::Artist, quibrel_song_author(open.song));
+        setText(Tuple::Comment, quibrel_song_comment(open.song));
+        tuple.set_int(Tuple::Length, static_cast<int>(quibrel_song_duration_ms(open.song)));
+        tuple.set_str(Tuple::Codec, str_printf("%s (YM2149)", quibrel_song_format(open.song)));
+        tuple.set_str(Tuple::Quality, _("sound chip emulation"));
+        tuple.set_int(Tuple::Channels, kChannels);
+        return true;
+    }
+
+    bool play(const char* filename, VFSFile& file) override {
+        OpenSong open;
+        if (!openSong(filename, file, open)) return false;
+        open_audio(FMT_S16_NE, kRate, kChannels);
+        int16_t buffer[1024 * kChannels];
+        int64_t got = 0;
+        while (!check_stop()) {
+            const int seek = check_seek();
+            if (seek >= 0 && quibrel_seek_ms(open.song, static_cast<uint64_t>(seek)) != QUIBREL_OK) break;
+            got = quibrel_render_s16(open.song, buffer, 1024);
+            if (got <= 0) break;
+            write_audio(buffer, static_cast<int>(got * kChannels * sizeof buffer[0]));
+        }
+        return got >= 0;
+    }
+};
+
+const char QuibrelInput::about[] =
+    N_("Plays YM chip-music songs (YM2149 register dumps: YM2, YM3, YM3b, YM5, YM6, in LHA archives or "
+       "unpacked) with Quibrel's engines.\n\nThe classic engine is exact to the classic Quibrel program; the "
+       "hi-fi engine models the chip at its own step rate, for listening.");
+const char* const QuibrelInput::exts[] = {"ym", nullptr};
+const char* const QuibrelInput::mimes[] = {"audio/x-ym", nullptr};
+const char* const QuibrelInput::defaults[] = {"engine", "0", nullptr};
+
+const PreferencesWidget QuibrelInput::widgets[] = {
+    WidgetLabel(N_("<b>Engine</b>")),
+    WidgetRadio(N_("Classic (exact to the classic program)"), WidgetInt(kSection, "engine"), {0}),
+    WidgetRadio(N_("Hi-fi (the chip at its own step rate)"), WidgetInt(kSection, "engine"), {1}),
+    WidgetLabel(N_("The engine chosen plays from the next song on.")),
+};
+
+const PluginPreferences QuibrelInput::prefs = {{widgets}, nullptr, nullptr, nullptr};
+
+// The one name Audacious looks for in a plugin.
+__attribute__((visibility("default"))) QuibrelInput aud_plugin_instance;

@@ -1,0 +1,142 @@
+/* libquibrel: YM songs (register dumps of the YM2149 sound chip) as PCM.
+ *
+ * Opens a song of any kind Quibrel reads (LHA archives of levels 0 to 2 with
+ * -lh5- or -lh0-, or the member unpacked; YM2, YM3, YM3b, YM5, YM6), tells
+ * its facts and renders it through the classic engine or the hi-fi engine
+ * as `quibrel-cli export` does: the same samples at the same settings.
+ *
+ * Every call that can fail returns a quibrel_result; the words for a failure
+ * are quibrel_error_message() on the same thread. Nothing is shared between
+ * songs: each quibrel_song may be used from its own thread (one thread at a
+ * time per song). Strings returned stay valid until the object they come
+ * from is freed.
+ *
+ * Today's engines are mono: with two channels both carry the same signal.
+ */
+#ifndef QUIBREL_QUIBREL_H
+#define QUIBREL_QUIBREL_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define QUIBREL_API __attribute__((visibility("default")))
+#else
+#define QUIBREL_API
+#endif
+
+/* The version of the library the program was built against. */
+#define QUIBREL_VERSION_MAJOR 0
+#define QUIBREL_VERSION_MINOR 1
+#define QUIBREL_VERSION_PATCH 0
+
+/* The version of the library loaded: "MAJOR.MINOR.PATCH", and as a number
+ * MAJOR * 10000 + MINOR * 100 + PATCH. */
+QUIBREL_API const char* quibrel_version(void);
+QUIBREL_API int quibrel_version_number(void);
+
+typedef enum quibrel_result {
+    QUIBREL_OK = 0,
+    QUIBREL_ERROR_CANNOT_OPEN = 1,        /* the file cannot be opened or read */
+    QUIBREL_ERROR_TOO_LARGE = 2,          /* the file or its member is above 256 MiB */
+    QUIBREL_ERROR_UNKNOWN_FORMAT = 3,     /* neither an LHA archive nor a YM song */
+    QUIBREL_ERROR_UNSUPPORTED_FORMAT = 4, /* YM4, mixed sample or tracker songs, LHA level 3, other methods */
+    QUIBREL_ERROR_DAMAGED_ARCHIVE = 5,    /* the LHA header is cut short or contradicts itself */
+    QUIBREL_ERROR_DEPACKING = 6,          /* the packed data do not unpack or fail their CRC */
+    QUIBREL_ERROR_DAMAGED_SONG = 7,       /* the song's header or data lie */
+    QUIBREL_ERROR_OUT_OF_MEMORY = 8,
+    QUIBREL_ERROR_ENGINE_REFUSED = 9,    /* the chosen engine cannot play this song or rate */
+    QUIBREL_ERROR_INVALID_ARGUMENT = 10, /* a null pointer, a value no choice has, a seek past the end */
+} quibrel_result;
+
+/* A short text for a result, in English ("not a YM song or LHA archive"). */
+QUIBREL_API const char* quibrel_result_text(quibrel_result result);
+/* What exactly went wrong in the last call on this thread that failed
+ * (for a song that will not read: the kind of failure and its detail). */
+QUIBREL_API const char* quibrel_error_message(void);
+
+/* ---- Settings: one opaque record, one setter per choice. ---- */
+
+typedef struct quibrel_settings quibrel_settings;
+
+typedef enum quibrel_engine {
+    QUIBREL_ENGINE_CLASSIC = 0, /* the classic emulator, exact to the classic program (default) */
+    QUIBREL_ENGINE_HIFI = 1,    /* the chip modelled at its own step rate, for listening */
+} quibrel_engine;
+
+typedef enum quibrel_end {
+    QUIBREL_END_ONE_PASS = 0, /* the song's frames once, then the end (default) */
+    QUIBREL_END_LOOP = 1,     /* from the last frame back to the loop frame, without end */
+} quibrel_end;
+
+/* Defaults: classic engine, 44100 Hz, two channels, one pass. NULL when out
+ * of memory. */
+QUIBREL_API quibrel_settings* quibrel_settings_new(void);
+QUIBREL_API void quibrel_settings_free(quibrel_settings* settings);
+QUIBREL_API quibrel_result quibrel_settings_set_engine(quibrel_settings* settings, quibrel_engine engine);
+/* 22050 (the classic chip's own rate; the classic engine only), 44100 or
+ * 48000. The classic engine is resampled with libsoxr at high quality to
+ * the last two, as the exports are. */
+QUIBREL_API quibrel_result quibrel_settings_set_rate(quibrel_settings* settings, int rate);
+/* 1 or 2 (interleaved; both the same signal). */
+QUIBREL_API quibrel_result quibrel_settings_set_channels(quibrel_settings* settings, int channels);
+QUIBREL_API quibrel_result quibrel_settings_set_end(quibrel_settings* settings, quibrel_end end);
+
+/* ---- Songs ---- */
+
+typedef struct quibrel_song quibrel_song;
+
+/* Opens a song with the settings (NULL: the defaults), which are copied.
+ * On success *song is the new song; on failure it is NULL and
+ * quibrel_error_message() says why. */
+QUIBREL_API quibrel_result quibrel_open_file(const char* path, const quibrel_settings* settings,
+                                             quibrel_song** song);
+QUIBREL_API quibrel_result quibrel_open_memory(const void* data, size_t size,
+                                               const quibrel_settings* settings, quibrel_song** song);
+QUIBREL_API void quibrel_close(quibrel_song* song);
+
+/* The song's facts. Texts are UTF-8 (bytes that are not are read as
+ * Latin-1), control characters but the newline as spaces, as the exports
+ * tag them; "" where the song has none (YM2 and YM3 songs carry no texts). */
+QUIBREL_API const char* quibrel_song_format(
+    const quibrel_song* song); /* "YM2", "YM3", "YM3b", "YM5", "YM6" */
+QUIBREL_API const char* quibrel_song_container(const quibrel_song* song); /* "LHA" or "" (unpacked) */
+QUIBREL_API const char* quibrel_song_title(const quibrel_song* song);
+QUIBREL_API const char* quibrel_song_author(const quibrel_song* song);
+QUIBREL_API const char* quibrel_song_comment(const quibrel_song* song);
+QUIBREL_API uint32_t quibrel_song_clock(const quibrel_song* song);      /* the chip's clock, Hz */
+QUIBREL_API uint32_t quibrel_song_frame_rate(const quibrel_song* song); /* frames a second */
+QUIBREL_API uint32_t quibrel_song_frames(const quibrel_song* song);
+QUIBREL_API uint32_t quibrel_song_loop_frame(const quibrel_song* song);
+QUIBREL_API uint64_t quibrel_song_duration_ms(const quibrel_song* song); /* one pass */
+
+/* The output: its rate and channels, the samples (per channel) of one pass,
+ * and the sample (per channel) the next render starts at, counted from the
+ * song's start. */
+QUIBREL_API int quibrel_rate(const quibrel_song* song);
+QUIBREL_API int quibrel_channels(const quibrel_song* song);
+QUIBREL_API uint64_t quibrel_length_samples(const quibrel_song* song);
+QUIBREL_API uint64_t quibrel_position_samples(const quibrel_song* song);
+
+/* Renders up to count samples per channel, interleaved, into out (room for
+ * count x channels values) and returns how many it wrote: fewer than count
+ * only at the song's end, 0 after it. Floats lie in -1..1; 16-bit samples
+ * are those a 16-bit WAV export holds. Negative on failure (out of memory). */
+QUIBREL_API int64_t quibrel_render_f32(quibrel_song* song, float* out, size_t count);
+QUIBREL_API int64_t quibrel_render_s16(quibrel_song* song, int16_t* out, size_t count);
+
+/* Goes to a frame, or to the frame sounding at a time, with the effects
+ * started afresh: the next render begins with that frame. A frame past the
+ * song's last is an invalid argument. */
+QUIBREL_API quibrel_result quibrel_seek_frame(quibrel_song* song, uint32_t frame);
+QUIBREL_API quibrel_result quibrel_seek_ms(quibrel_song* song, uint64_t ms);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
