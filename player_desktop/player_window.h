@@ -111,7 +111,7 @@ private:
     void seekBarReleased();
     void changeSetting(PlayerSetting setting, int value);
     void setVolume(int decibels);
-    void setEngine(PlayerEngineKind engine);
+    void setEngine(SoundEngine engine);
     void syncSettingActions();
 
     void openFiles();

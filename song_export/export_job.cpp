@@ -35,10 +35,13 @@ bool fitsWav16(const EncodeOptions& encoding, int64_t samples) {
 
 // The song, its samples and their rate: the classic engine's 16-bit at
 // 22050 Hz, or the hi-fi engine's floats at the output rate.
-bool loadPcm(const ExportJob& job, SongPcm& pcm, ExportResult& result) {
+bool loadPcm(const ExportJob& job, const EncodeOptions& encoding, SongPcm& pcm, ExportResult& result) {
+    SoundSettings sound = job.sound;
+    sound.rate = static_cast<uint32_t>(encoding.rate);
     const bool loaded =
-        job.hifi ? loadHifiSongPcm(job.song, job.encoding.rate, pcm, result.failure, result.status)
-                 : loadSongPcm(job.song, job.settings, job.classic, pcm, result.failure, result.status);
+        sound.engine == SoundEngine::Hifi
+            ? loadHifiSongPcm(job.song, sound, pcm, result.failure, result.status)
+            : loadSongPcm(job.song, job.settings, job.classicLoader, pcm, result.failure, result.status);
     if (!loaded) result.name = job.song;
     return loaded;
 }
@@ -59,12 +62,11 @@ EncodeError encodeBlock(SongPcm& pcm, PcmBlock& block, Encoder& encoder, size_t 
     return encodeSamples(encoder, block.shorts.data(), count);
 }
 
-ExportResult exportEncoded(const ExportJob& job, std::atomic<int>* progress,
+ExportResult exportEncoded(const ExportJob& job, EncodeOptions encoding, std::atomic<int>* progress,
                            const std::atomic<bool>* cancel) {
     SongPcm pcm;
     ExportResult result;
-    if (!loadPcm(job, pcm, result)) return result;
-    EncodeOptions encoding = job.encoding;
+    if (!loadPcm(job, encoding, pcm, result)) return result;
     encoding.inputRate = pcm.rate;
     if (!fitsWav16(encoding, pcm.samples))
         return failed(kExitTooLong, job.output, wavErrorText(WavError::TooLong));
@@ -96,9 +98,25 @@ ExportResult runExportJob(const ExportJob& job, std::atomic<int>* progress, cons
     const ExportProgress reportTo = [progress, cancel](int64_t done, int64_t total) {
         return report(progress, cancel, done, total);
     };
-    ExportResult result = job.encoded   ? exportEncoded(job, progress, cancel)
-                          : job.classic ? exportClassicWav(job.song, job.settings, job.output, reportTo)
-                                        : exportRecordWav(job.song, job.settings, job.output, reportTo);
+    const std::optional<EncodeOptions> encoding = jobEncoding(job);
+    ExportResult result = encoding            ? exportEncoded(job, *encoding, progress, cancel)
+                          : job.classicLoader ? exportClassicWav(job.song, job.settings, job.output, reportTo)
+                                              : exportRecordWav(job.song, job.settings, job.output, reportTo);
     if (result.status == kExitOk) report(progress, nullptr, 1, 1);
     return result;
+}
+
+EncodeOptions exportEncoding(const SoundSettings& sound, EncodedFormat format, int rate) {
+    EncodeOptions encoding;
+    encoding.format = format;
+    const int own = defaultExportRate(format);
+    const int hifi = static_cast<int>(soundRate(sound));
+    encoding.rate = rate != 0 ? rate : sound.engine == SoundEngine::Hifi && own < hifi ? hifi : own;
+    return encoding;
+}
+
+std::optional<EncodeOptions> jobEncoding(const ExportJob& job) {
+    if (job.encoding) return job.encoding;
+    if (job.sound.engine == SoundEngine::Hifi) return exportEncoding(job.sound, EncodedFormat::Wav16);
+    return std::nullopt;
 }

@@ -15,6 +15,7 @@
 #include "loader/load_song.h"
 #include "song_export/export_status.h"
 #include "song_export/failure_text.h"
+#include "sound/hifi_sound.h"
 
 namespace {
 
@@ -75,15 +76,17 @@ bool loadSongPcm(const std::string& path, const SettingChoices& settings, bool c
     return loaded;
 }
 
-bool loadHifiSongPcm(const std::string& path, int rate, SongPcm& pcm, std::string& failure, int& status) {
+bool loadHifiSongPcm(const std::string& path, const SoundSettings& sound, SongPcm& pcm, std::string& failure,
+                     int& status) {
     if (!readRecordOnly(path, pcm, failure, status)) return false;
     pcm.hifi = std::make_unique<HifiSongPlayer>();
-    if (!startHifiSongOrSay(*pcm.hifi, pcm.song, static_cast<uint32_t>(rate), failure)) {
+    if (!startHifiSound(*pcm.hifi, pcm.song, sound, false, failure)) {
         status = kExitHifiRefused;
         return false;
     }
-    pcm.rate = rate;
-    pcm.samples = static_cast<int64_t>(hifiSongSampleCount(pcm.song, static_cast<uint32_t>(rate)));
+    const uint32_t rate = soundRate(sound);
+    pcm.rate = static_cast<int>(rate);
+    pcm.samples = static_cast<int64_t>(hifiSongSampleCount(pcm.song, rate));
     titleByFileName(path, pcm);
     return true;
 }
@@ -99,11 +102,4 @@ void renderSongPcm(SongPcm& pcm, int16_t* out) {
     else
         renderSamples(*pcm.player, bytes, kStreamBufferSamples);
     std::memcpy(out, bytes, sizeof bytes);  // 16-bit little-endian, as the machine's own
-}
-
-bool startHifiSongOrSay(HifiSongPlayer& player, const SongRecord& song, uint32_t rate, std::string& failure) {
-    const HifiResult result = startHifiSong(player, song, rate);
-    if (result == HifiResult::Ok) return true;
-    failure = hifiRefusalText(result, song);
-    return false;
 }

@@ -15,6 +15,7 @@
 #include "hifi_playback/hifi_song_player.h"
 #include "song_export/loaded_song.h"
 #include "song_export/song_settings.h"
+#include "sound/sound_settings.h"
 
 struct SongPcm {
     bool classic = false;
@@ -34,13 +35,10 @@ bool loadSongPcm(const std::string& path, const SettingChoices& settings, bool c
 // Renders kStreamBufferSamples samples, what playback hands the sound device.
 void renderSongPcm(SongPcm& pcm, int16_t* out);
 
-// Reads path and starts the hi-fi engine on it at rate. False on a failure,
-// with its text and exit status (kExitHifiRefused if the engine cannot
-// play the song).
-bool loadHifiSongPcm(const std::string& path, int rate, SongPcm& pcm, std::string& failure, int& status);
+// Reads path and starts the hi-fi engine on it as the settings say. False
+// on a failure, with its text and exit status (kExitHifiRefused if the
+// engine cannot play the song).
+bool loadHifiSongPcm(const std::string& path, const SoundSettings& sound, SongPcm& pcm, std::string& failure,
+                     int& status);
 // Renders count float samples from the hi-fi engine; false if it gave fewer.
 bool renderSongPcmFloat(SongPcm& pcm, float* out, int count);
-
-// Starts the hi-fi engine on a song; false with what is wrong in words
-// when it cannot play it (the exit status is then kExitHifiRefused).
-bool startHifiSongOrSay(HifiSongPlayer& player, const SongRecord& song, uint32_t rate, std::string& failure);
