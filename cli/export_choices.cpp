@@ -16,6 +16,12 @@ namespace {
 void checkEngineChoices(CLI::App& command, const ExportChoices& choices) {
     if (choices.sound.engine == SoundEngine::Classic) {
         refuseHifiSettings(command);
+        for (const char* ending : {"--loops", "--fade"}) {
+            const CLI::Option* option = command.get_option_no_throw(ending);
+            if (choices.format.empty() && option != nullptr && option->count() > 0)
+                throw CLI::ValidationError(ending,
+                                           "needs --format, or --engine hifi (the classic WAV is one pass)");
+        }
         if (choices.format.empty() && choices.rate != 0)
             throw CLI::ValidationError("--rate", "needs --format, or --engine hifi");
         if (choices.format.empty() && choices.dcBlock)
@@ -64,6 +70,19 @@ void addExportChoices(CLI::App& command, ExportChoices& choices) {
                      "bottom of the range) at half level, so that other players do not click at the start "
                      "and the end");
     addEngineOption(command, choices.sound.engine);
+    addMachineOptions(command, choices.sound);
+    command
+        .add_option("--loops", choices.sound.loops,
+                    "With --format or --engine hifi: play the song's loop part N more times after one pass "
+                    "(default 0: one pass; a song that loops at its end plays once)")
+        ->check(CLI::Range(0, 1000))
+        ->option_text("N");
+    command
+        .add_option("--fade", choices.sound.fadeSeconds,
+                    "With --format or --engine hifi: fade out over the last SECONDS, down to silence at the "
+                    "last sample (default 0)")
+        ->check(CLI::Range(0.0, 3600.0))
+        ->option_text("SECONDS");
     CLI::Option* folder =
         command
             .add_option("--output-dir", choices.outputDir,

@@ -115,6 +115,7 @@ void addMachineOptions(CLI::App& command, SoundSettings& sound) {
 void addPlayEngineOptions(CLI::App& command, EngineChoices& choices) {
     addEngineOption(command, choices.sound.engine);
     addRateOption(command, choices.sound);
+    addMachineOptions(command, choices.sound);
     command.callback([&command, &choices] {
         if (choices.sound.engine == SoundEngine::Hifi) return refuseClassicSettings(command);
         refuseHifiSettings(command);
@@ -134,6 +135,7 @@ void addRenderEngineOptions(CLI::App& command, EngineChoices& choices, const Ren
     command.get_option("--seconds")->description("Number of seconds (22050 samples each, or --rate's)");
     addEngineOption(command, choices.sound.engine);
     addRateOption(command, choices.sound);
+    addMachineOptions(command, choices.sound);
     command.add_flag("--float", choices.asFloat,
                      "With --engine hifi: 32-bit float samples instead of 16-bit");
     command.callback([&command, &choices, &options] { checkRenderChoices(command, choices, options); });

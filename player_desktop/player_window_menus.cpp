@@ -138,6 +138,20 @@ void PlayerWindow::buildSettingsMenu(QMenu* menu) {
         action->setData(static_cast<int>(kind));
         engineGroup_->addAction(action);
     }
+    // The hi-fi engine's machine: the song's by its clock unless chosen.
+    QMenu* machine = menu->addMenu(QStringLiteral("&Machine"));
+    machineGroup_ = new QActionGroup(this);
+    const auto addMachine = [this, machine](const QString& name, SoundMachine kind) {
+        QAction* action = machine->addAction(name, this, [this, kind] { setMachine(kind); });
+        action->setCheckable(true);
+        action->setData(static_cast<int>(kind));
+        machineGroup_->addAction(action);
+    };
+    addMachine(QStringLiteral("As the &song"), SoundMachine::Song);
+    for (const std::string& name : soundMachineNames()) {
+        const SoundMachine kind = *parseSoundMachine(name);
+        addMachine(QString::fromUtf8(soundMachineWords(kind)), kind);
+    }
     syncSettingActions();
 }
 
@@ -150,6 +164,10 @@ void PlayerWindow::syncSettingActions() {
         voiceActions_[static_cast<size_t>(v)]->setChecked(settings.voiceEnabled[v] != 0);
     for (QAction* action : engineGroup_->actions())
         action->setChecked(action->data().toInt() == static_cast<int>(session_.sound.engine));
+    for (QAction* action : machineGroup_->actions()) {
+        action->setChecked(action->data().toInt() == static_cast<int>(session_.sound.machine));
+        action->setEnabled(session_.sound.engine == SoundEngine::Hifi);
+    }
     // The waveform, curve and drums belong to the classic engine.
     for (const auto& [setting, group] : settingGroups_)
         group->setEnabled(session_.sound.engine == SoundEngine::Classic);
@@ -157,12 +175,24 @@ void PlayerWindow::syncSettingActions() {
 
 // Another engine is another core: it goes on with the song heard.
 void PlayerWindow::setEngine(SoundEngine engine) {
-    if (engine == session_.sound.engine) return;
+    SoundSettings sound = session_.sound;
+    sound.engine = engine;
+    changeSound(sound);
+}
+
+void PlayerWindow::setMachine(SoundMachine machine) {
+    SoundSettings sound = session_.sound;
+    sound.machine = machine;
+    changeSound(sound);
+}
+
+void PlayerWindow::changeSound(const SoundSettings& sound) {
+    if (sound.engine == session_.sound.engine && sound.machine == session_.sound.machine) return;
     const PlayerView heard = view();
     const double seconds = heard.hasSong && heard.song.frameRate > 0
                                ? static_cast<double>(heard.frame) / heard.song.frameRate
                                : 0.0;
-    session_.sound.engine = engine;
+    session_.sound = sound;
     syncSettingActions();
     if (heard.hasSong) {
         reload(heard.song.entry, static_cast<int64_t>(seconds * heard.song.frameRate),
@@ -221,6 +251,7 @@ void PlayerWindow::saveSession() const {
     settings.setValue(QStringLiteral("shuffle"), shuffle_->isChecked());
     settings.setValue(QStringLiteral("repeat"), repeat_->isChecked());
     settings.setValue(QStringLiteral("engine"), static_cast<int>(session_.sound.engine));
+    settings.setValue(QStringLiteral("machine"), QString::fromUtf8(soundMachineName(session_.sound.machine)));
     const PlayerSettings& s = session_.settings;
     settings.setValue(QStringLiteral("waveform"), s.waveform);
     settings.setValue(QStringLiteral("volumeCurve"), s.volumeCurve);
@@ -245,6 +276,9 @@ void PlayerWindow::restoreSession(bool withPlaylist) {
         settings.value(QStringLiteral("engine")).toInt() == static_cast<int>(SoundEngine::Hifi)
             ? SoundEngine::Hifi
             : SoundEngine::Classic;
+    session_.sound.machine =
+        parseSoundMachine(settings.value(QStringLiteral("machine")).toString().toStdString())
+            .value_or(SoundMachine::Song);
     syncSettingActions();
     volume_->setValue(settings.value(QStringLiteral("volume"), 0).toInt());
     const QSignalBlocker shuffleQuiet(shuffle_), repeatQuiet(repeat_);

@@ -30,7 +30,8 @@ ExportResult failed(int status, const std::string& name, std::string failure) {
 // A 16-bit WAV file's sizes are 32-bit, as the classic one's.
 bool fitsWav16(const EncodeOptions& encoding, int64_t samples) {
     return encoding.format != EncodedFormat::Wav16 ||
-           encodedSampleCount(samples, encoding.rate, encoding.inputRate) * 2 <= kMaxWavSamples;
+           encodedSampleCount(samples, encoding.rate, encoding.inputRate) * 2 * encoding.channels <=
+               kMaxWavSamples;
 }
 
 // The song, its samples and their rate: the classic engine's 16-bit at
@@ -38,10 +39,10 @@ bool fitsWav16(const EncodeOptions& encoding, int64_t samples) {
 bool loadPcm(const ExportJob& job, const EncodeOptions& encoding, SongPcm& pcm, ExportResult& result) {
     SoundSettings sound = job.sound;
     sound.rate = static_cast<uint32_t>(encoding.rate);
-    const bool loaded =
-        sound.engine == SoundEngine::Hifi
-            ? loadHifiSongPcm(job.song, sound, pcm, result.failure, result.status)
-            : loadSongPcm(job.song, job.settings, job.classicLoader, pcm, result.failure, result.status);
+    const bool loaded = sound.engine == SoundEngine::Hifi
+                            ? loadHifiSongPcm(job.song, sound, pcm, result.failure, result.status)
+                            : loadSongPcm(job.song, job.settings, job.sound, job.classicLoader, pcm,
+                                          result.failure, result.status);
     if (!loaded) result.name = job.song;
     return loaded;
 }
@@ -49,16 +50,19 @@ bool loadPcm(const ExportJob& job, const EncodeOptions& encoding, SongPcm& pcm, 
 // One block of kStreamBufferSamples rendered, of which count go to the encoder.
 struct PcmBlock {
     std::vector<int16_t> shorts = std::vector<int16_t>(kStreamBufferSamples);
-    std::vector<float> floats = std::vector<float>(kStreamBufferSamples);
+    std::vector<float> floats = std::vector<float>(kStreamBufferSamples * 2);
 };
 
-EncodeError encodeBlock(SongPcm& pcm, PcmBlock& block, Encoder& encoder, size_t count) {
+// `at`: the block's first sample in the song, for the fade.
+EncodeError encodeBlock(SongPcm& pcm, PcmBlock& block, Encoder& encoder, int64_t at, size_t count) {
     if (pcm.hifi) {
         if (!renderSongPcmFloat(pcm, block.floats.data(), kStreamBufferSamples))
             return EncodeError::WriteFailed;
+        applyFade(pcm.fade, at, block.floats.data(), static_cast<int64_t>(count), pcm.channels);
         return encodeFloatSamples(encoder, block.floats.data(), count);
     }
     renderSongPcm(pcm, block.shorts.data());
+    applyFade(pcm.fade, at, block.shorts.data(), static_cast<int64_t>(count), 1);
     return encodeSamples(encoder, block.shorts.data(), count);
 }
 
@@ -68,6 +72,7 @@ ExportResult exportEncoded(const ExportJob& job, EncodeOptions encoding, std::at
     ExportResult result;
     if (!loadPcm(job, encoding, pcm, result)) return result;
     encoding.inputRate = pcm.rate;
+    encoding.channels = pcm.channels;
     if (!fitsWav16(encoding, pcm.samples))
         return failed(kExitTooLong, job.output, wavErrorText(WavError::TooLong));
     Encoder encoder;
@@ -77,7 +82,7 @@ ExportResult exportEncoded(const ExportJob& job, EncodeOptions encoding, std::at
     for (int64_t done = 0; error == EncodeError::Ok && goOn && done < pcm.samples;
          done += kStreamBufferSamples) {
         const int64_t count = std::min<int64_t>(kStreamBufferSamples, pcm.samples - done);
-        error = encodeBlock(pcm, block, encoder, static_cast<size_t>(count));
+        error = encodeBlock(pcm, block, encoder, done, static_cast<size_t>(count));
         goOn = report(progress, cancel, done + count, pcm.samples);
     }
     if (error == EncodeError::Ok && !goOn) {

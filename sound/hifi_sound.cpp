@@ -42,8 +42,8 @@ HifiLayout hifiLayoutFor(const SoundSettings& settings, const SongRecord& song, 
 
 bool startHifiSound(HifiSongPlayer& player, const SongRecord& song, const SoundSettings& settings,
                     bool twoChannels, std::string& failure) {
-    (void)twoChannels;
-    const HifiResult result = startHifiSong(player, song, soundRate(settings));
+    const HifiResult result = startHifiSong(player, song, soundRate(settings), hifiMachineFor(settings, song),
+                                            hifiLayoutFor(settings, song, twoChannels));
     if (result == HifiResult::Ok) return true;
     failure = hifiRefusalText(result, song);
     return false;

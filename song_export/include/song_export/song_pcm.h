@@ -15,6 +15,7 @@
 #include "hifi_playback/hifi_song_player.h"
 #include "song_export/loaded_song.h"
 #include "song_export/song_settings.h"
+#include "sound/song_length.h"
 #include "sound/sound_settings.h"
 
 struct SongPcm {
@@ -24,14 +25,16 @@ struct SongPcm {
     std::unique_ptr<SongPlayer> player;
     std::unique_ptr<HifiSongPlayer> hifi;  // --engine hifi
     int rate = 22050;                      // the samples' rate
-    int64_t samples = 0;                   // one pass through the song, as the WAV export writes
+    int channels = 1;                      // the hi-fi engine's layout: 2 interleaved in stereo
+    int64_t samples = 0;  // one pass and the loops asked for (one pass: as the WAV export writes)
+    SongFade fade;        // over the last of those samples
     EncodeTags tags;
 };
 
 // Loads path at the settings, as a freshly started program at 16-bit output
 // has it. False on a failure, with its text and exit status.
-bool loadSongPcm(const std::string& path, const SettingChoices& settings, bool classic, SongPcm& pcm,
-                 std::string& failure, int& status);
+bool loadSongPcm(const std::string& path, const SettingChoices& settings, const SoundSettings& sound,
+                 bool classic, SongPcm& pcm, std::string& failure, int& status);
 // Renders kStreamBufferSamples samples, what playback hands the sound device.
 void renderSongPcm(SongPcm& pcm, int16_t* out);
 
@@ -40,5 +43,6 @@ void renderSongPcm(SongPcm& pcm, int16_t* out);
 // engine cannot play the song).
 bool loadHifiSongPcm(const std::string& path, const SoundSettings& sound, SongPcm& pcm, std::string& failure,
                      int& status);
-// Renders count float samples from the hi-fi engine; false if it gave fewer.
+// Renders count float samples (of every channel) from the hi-fi engine;
+// false if it gave fewer.
 bool renderSongPcmFloat(SongPcm& pcm, float* out, int count);
