@@ -111,21 +111,20 @@ int usableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// The hi-fi engine writes a 16-bit WAV file unless a format is asked for,
-// at 44100 Hz unless a rate is (Opus: 48000).
+// The encoded format asked for, or none: the classic 8-bit WAV with the
+// classic engine, the 16-bit WAV with the hi-fi one (jobEncoding).
 ExportJob modelJob(const ExportOptions& options, const ExportChoices& choices) {
     ExportJob job;
     job.settings = options.settings;
-    job.classic = options.classic;
-    job.hifi = choices.engine == Engine::Hifi;
-    job.encoded = parseEncodedFormat(choices.format, job.encoding.format);
-    if (job.hifi && !job.encoded) job.encoding.format = EncodedFormat::Wav16;
-    job.encoded = job.encoded || job.hifi;
-    const int defaultRate = defaultExportRate(job.encoding.format);
-    job.encoding.rate = choices.rate != 0                 ? choices.rate
-                        : job.hifi && defaultRate < 44100 ? static_cast<int>(kDefaultHifiRate)
-                                                          : defaultRate;
-    job.encoding.dcBlock = choices.dcBlock;
+    job.classicLoader = options.classic;
+    job.sound = choices.sound;
+    EncodedFormat format{};
+    if (parseEncodedFormat(choices.format, format)) {
+        job.encoding = exportEncoding(job.sound, format, choices.rate);
+    } else if (choices.sound.engine == SoundEngine::Hifi) {
+        job.encoding = exportEncoding(job.sound, EncodedFormat::Wav16, choices.rate);
+    }
+    if (job.encoding) job.encoding->dcBlock = choices.dcBlock;
     return job;
 }
 

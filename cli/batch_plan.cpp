@@ -44,7 +44,7 @@ void addJob(BatchPlan& plan, const ExportJob& model, const fs::path& song, const
 }
 
 std::string extensionOf(const ExportJob& model) {
-    return std::string(".") + (model.encoded ? encodedFormatExtension(model.encoding.format) : "wav");
+    return std::string(".") + (model.encoding ? encodedFormatExtension(model.encoding->format) : "wav");
 }
 
 // A second song for an output already taken is refused, not written over it.

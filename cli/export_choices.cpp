@@ -2,6 +2,9 @@
 // classic one, one encoded song, or a batch.
 #include "export_choices.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "batch_export.h"
 #include "encode/encoded_format.h"
 
@@ -11,7 +14,14 @@ namespace {
 // an encoded format; the hi-fi one writes 44100 or 48000 Hz, free of DC
 // already, and takes none of the classic engine's settings.
 void checkEngineChoices(CLI::App& command, const ExportChoices& choices) {
-    if (choices.engine == Engine::Classic) {
+    if (choices.sound.engine == SoundEngine::Classic) {
+        refuseHifiSettings(command);
+        for (const char* ending : {"--loops", "--fade"}) {
+            const CLI::Option* option = command.get_option_no_throw(ending);
+            if (choices.format.empty() && option != nullptr && option->count() > 0)
+                throw CLI::ValidationError(ending,
+                                           "needs --format, or --engine hifi (the classic WAV is one pass)");
+        }
         if (choices.format.empty() && choices.rate != 0)
             throw CLI::ValidationError("--rate", "needs --format, or --engine hifi");
         if (choices.format.empty() && choices.dcBlock)
@@ -19,7 +29,8 @@ void checkEngineChoices(CLI::App& command, const ExportChoices& choices) {
         return;
     }
     refuseClassicSettings(command);
-    if (choices.rate != 0 && choices.rate != 44100 && choices.rate != 48000)
+    if (choices.rate != 0 && std::find(std::begin(kHifiRates), std::end(kHifiRates),
+                                       static_cast<uint32_t>(choices.rate)) == std::end(kHifiRates))
         throw CLI::ValidationError("--rate", "the hi-fi engine writes 44100 or 48000 Hz");
     if (choices.dcBlock)
         throw CLI::ValidationError("--dc-block", "the hi-fi engine's output is free of DC already");
@@ -58,7 +69,20 @@ void addExportChoices(CLI::App& command, ExportChoices& choices) {
                      "With --format: remove the classic engine's constant offset (its silence sits at the "
                      "bottom of the range) at half level, so that other players do not click at the start "
                      "and the end");
-    addEngineOption(command, choices.engine);
+    addEngineOption(command, choices.sound.engine);
+    addMachineOptions(command, choices.sound);
+    command
+        .add_option("--loops", choices.sound.loops,
+                    "With --format or --engine hifi: play the song's loop part N more times after one pass "
+                    "(default 0: one pass; a song that loops at its end plays once)")
+        ->check(CLI::Range(0, 1000))
+        ->option_text("N");
+    command
+        .add_option("--fade", choices.sound.fadeSeconds,
+                    "With --format or --engine hifi: fade out over the last SECONDS, down to silence at the "
+                    "last sample (default 0)")
+        ->check(CLI::Range(0.0, 3600.0))
+        ->option_text("SECONDS");
     CLI::Option* folder =
         command
             .add_option("--output-dir", choices.outputDir,
@@ -83,7 +107,7 @@ int runExportChoices(ExportOptions& options, const ExportChoices& choices) {
     if (!choices.outputDir.empty()) return runBatchExport(options, choices);
     options.song = choices.files[0];
     options.output = choices.files[1];
-    if (choices.format.empty() && choices.engine == Engine::Classic)
+    if (choices.format.empty() && choices.sound.engine == SoundEngine::Classic)
         return options.classic ? runExport(options) : runSongExport(options);
     return runEncodedExport(options, choices);
 }

@@ -15,9 +15,9 @@
 struct ExportChoices {
     std::vector<std::string> files;  // SONG OUT.wav; with --output-dir, songs and folders
     std::string format;              // empty: the classic 8-bit WAV (with the hi-fi engine: wav16)
-    int rate = 0;                    // 0: the format's own default (the hi-fi engine's: 44100)
+    int rate = 0;                    // 0: the format's own default (the hi-fi engine's: kDefaultHifiRate)
     bool dcBlock = false;
-    Engine engine = Engine::Classic;
+    SoundSettings sound;    // the engine; its rate follows from the format and `rate`
     std::string outputDir;  // set: a batch
     int jobs = 0;           // 0: one per core the program may use
 };

@@ -12,24 +12,22 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
-
-enum class Engine { Classic, Hifi };
-
-// The hi-fi engine's output rates and the one it takes by default.
-inline constexpr uint32_t kHifiRates[] = {44100, 48000};
-inline constexpr uint32_t kDefaultHifiRate = 44100;
+#include "sound/sound_settings.h"
 
 struct EngineChoices {
-    Engine engine = Engine::Classic;
-    uint32_t rate = kDefaultHifiRate;
+    SoundSettings sound;   // the engine and its rate (0: the engine's own)
     bool asFloat = false;  // render: 32-bit float samples instead of 16-bit
 };
 
 // Adds --engine. Once parsed, refuseClassicSettings throws a usage error
 // for an option of the classic engine (--waveform, --volume-curve,
 // --drum-width, --classic) given with --engine hifi.
-CLI::Option* addEngineOption(CLI::App& command, Engine& engine);
+CLI::Option* addEngineOption(CLI::App& command, SoundEngine& engine);
 void refuseClassicSettings(CLI::App& command);
+// Adds --machine, --stereo and --separation; refuseHifiSettings throws a
+// usage error for any of them given with the classic engine.
+void addMachineOptions(CLI::App& command, SoundSettings& sound);
+void refuseHifiSettings(CLI::App& command);
 
 // Adds --engine, --rate and --float to render, whose --bits is then
 // required with the classic engine only, with the usage rules.

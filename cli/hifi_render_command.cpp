@@ -1,6 +1,7 @@
 // quibrel-cli render --engine hifi: any supported song through the hi-fi
-// engine from its start, looping, as raw mono samples at 44.1 or 48 kHz
-// (16-bit signed or 32-bit float, little-endian), through render's one loop.
+// engine from its start, looping, as raw samples at 44.1 or 48 kHz (16-bit
+// signed or 32-bit float, little-endian; left and right interleaved when
+// the song's layout is stereo), through render's one loop.
 #include <cstring>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "hifi_commands.h"
 #include "hifi_playback/hifi_song_player.h"
 #include "song_export/song_pcm.h"
+#include "sound/hifi_sound.h"
 #include "render_output.h"
 
 namespace {
@@ -39,17 +41,18 @@ void packSamples(const float* samples, int count, uint8_t* out) {
 struct HifiRenderCall {
     HifiEngine& engine;
     bool asFloat;
+    int channels = hifiChannels(engine.config);
     bool complete = true;
-    std::vector<int16_t> sixteen = std::vector<int16_t>(kStreamBufferSamples);
-    std::vector<float> floats = std::vector<float>(kStreamBufferSamples);
+    std::vector<int16_t> sixteen = std::vector<int16_t>(kStreamBufferSamples * kHifiMaxChannels);
+    std::vector<float> floats = std::vector<float>(kStreamBufferSamples * kHifiMaxChannels);
 
     void operator()(uint8_t* out, int count) {
         if (asFloat) {
             complete = complete && renderHifiFloat(engine, floats.data(), count) == count;
-            packSamples(floats.data(), count, out);
+            packSamples(floats.data(), count * channels, out);
         } else {
             complete = complete && renderHifi(engine, sixteen.data(), count) == count;
-            packSamples(sixteen.data(), count, out);
+            packSamples(sixteen.data(), count * channels, out);
         }
     }
 };
@@ -62,12 +65,14 @@ int runHifiRender(const RenderOptions& options, const EngineChoices& choices) {
     if (!readSongOrReport(options.song, song, status)) return status;
     HifiSongPlayer player;
     std::string failure;
-    if (!startHifiSongOrSay(player, song, choices.rate, failure))
+    if (!startHifiSound(player, song, choices.sound, true, failure))
         return reportFailure(options.song, failure, kExitHifiRefused);
     OutputFile output;
     if (!openCliOutput(output, options.output, options.song)) return kExitOutput;
     HifiRenderCall call{*player.engine, choices.asFloat};
-    writeRenderCalls(output, samplesAtRate(options, choices.rate), choices.asFloat ? 32 : 16,
+    // A sample of every channel at a time.
+    const int frameBits = (choices.asFloat ? 32 : 16) * call.channels;
+    writeRenderCalls(output, samplesAtRate(options, soundRate(choices.sound)), frameBits,
                      [&call](uint8_t* out, int count) { call(out, count); });
     if (!call.complete && !output.failed) {
         discardOutput(output);

@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     }
     if (exportCommand->parsed()) return runExportChoices(exportOptions, exportChoices);
 #ifdef QUIBREL_HIFI
-    if (renderCommand->parsed() && renderEngine.engine == Engine::Hifi)
+    if (renderCommand->parsed() && renderEngine.sound.engine == SoundEngine::Hifi)
         return runHifiRender(renderOptions, renderEngine);
 #endif
     if (renderCommand->parsed())

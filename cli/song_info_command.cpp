@@ -9,6 +9,7 @@
 #include "exit_status.h"
 #include "formats/song_text.h"
 #include "io/printable.h"
+#include "sound/sound_settings.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ void printText(const SongRecord& song, const std::string& path) {
     std::printf("author:    %s\n", printableSongText(song.author).c_str());
     std::printf("comment:   %s\n", printableSongText(song.comment).c_str());
     std::printf("clock:     %u Hz\n", song.clockHz);
+    const SoundSettings asTheSong;
+    std::printf("machine:   %s (%s), %s\n", soundMachineWords(songMachine(asTheSong, song)),
+                soundMachineName(songMachine(asTheSong, song)),
+                stereoLayoutName(songStereo(asTheSong, song)));
     std::printf("rate:      %u Hz\n", song.frameRate);
     std::printf("frames:    %u\n", song.frameCount);
     std::printf("loop:      frame %u\n", song.loopFrame);
@@ -62,11 +67,13 @@ void printJson(const SongRecord& song, const std::string& path) {
                     song.storage.method.c_str());
     std::printf("\"title\": %s, \"author\": %s, \"comment\": %s, ", jsonSongText(song.title).c_str(),
                 jsonSongText(song.author).c_str(), jsonSongText(song.comment).c_str());
-    std::printf(
-        "\"clockHz\": %u, \"frameRate\": %u, \"frames\": %u, \"loopFrame\": %u, \"drums\": %zu, "
-        "\"builtInDrums\": %s, ",
-        song.clockHz, song.frameRate, song.frameCount, song.loopFrame, song.drums.size(),
-        playsBuiltInDrums(song) ? "true" : "false");
+    const SoundSettings asTheSong;
+    std::printf("\"clockHz\": %u, \"machine\": \"%s\", \"stereo\": \"%s\", ", song.clockHz,
+                soundMachineName(songMachine(asTheSong, song)),
+                stereoLayoutName(songStereo(asTheSong, song)));
+    std::printf("\"frameRate\": %u, \"frames\": %u, \"loopFrame\": %u, \"drums\": %zu, \"builtInDrums\": %s, ",
+                song.frameRate, song.frameCount, song.loopFrame, song.drums.size(),
+                playsBuiltInDrums(song) ? "true" : "false");
     const uint64_t h = durationHundredths(song);
     std::printf("\"durationSeconds\": %llu.%02llu, \"endMarkerMissing\": %s}\n",
                 static_cast<unsigned long long>(h / 100), static_cast<unsigned long long>(h % 100),

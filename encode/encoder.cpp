@@ -28,7 +28,8 @@ struct EncoderParts {
     std::vector<float> work;
     std::vector<float> converted;
     std::vector<int16_t> shorts;
-    float last = 0.0f;  // the last sample written, to pad with
+    float last = 0.0f;  // the last sample written, to pad with (mono)
+    int channels = 1;
 };
 
 Encoder::Encoder() = default;
@@ -105,22 +106,24 @@ EncodeError failWrite(Encoder& encoder) {
     return EncodeError::WriteFailed;
 }
 
-// Writes floats in -1..1 (clipped), at most up to the expected length.
+// Writes floats in -1..1 (clipped), at most up to the expected length;
+// count samples of every channel.
 bool writeFloats(EncoderParts& parts, float* samples, size_t count) {
     count =
         static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), parts.expected - parts.written));
     if (count == 0) return true;
-    for (size_t i = 0; i < count; ++i) samples[i] = std::clamp(samples[i], -1.0f, 1.0f);
-    parts.last = samples[count - 1];
+    const size_t values = count * static_cast<size_t>(parts.channels);
+    for (size_t i = 0; i < values; ++i) samples[i] = std::clamp(samples[i], -1.0f, 1.0f);
+    parts.last = parts.channels == 1 ? samples[count - 1] : 0.0f;
     parts.written += static_cast<int64_t>(count);
     if (!parts.shortOutput)
-        return sf_write_float(parts.file, samples, count) == static_cast<sf_count_t>(count);
-    parts.shorts.resize(count);
-    for (size_t i = 0; i < count; ++i) {
+        return sf_writef_float(parts.file, samples, count) == static_cast<sf_count_t>(count);
+    parts.shorts.resize(values);
+    for (size_t i = 0; i < values; ++i) {
         const float scaled = std::nearbyint(samples[i] * kShortScale);
         parts.shorts[i] = static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
     }
-    return sf_write_short(parts.file, parts.shorts.data(), count) == static_cast<sf_count_t>(count);
+    return sf_writef_short(parts.file, parts.shorts.data(), count) == static_cast<sf_count_t>(count);
 }
 
 // 16-bit input that needs no conditioning reaches a 16-bit file unchanged.
@@ -140,7 +143,8 @@ bool writeShorts(EncoderParts& parts, const int16_t* samples, size_t count) {
 // Conditions the samples in parts.work and writes them.
 bool writeWork(EncoderParts& parts) {
     if (parts.options.dcBlock) blockDc(parts.dc, parts.work.data(), parts.work.size());
-    if (!parts.resample) return writeFloats(parts, parts.work.data(), parts.work.size());
+    if (!parts.resample)
+        return writeFloats(parts, parts.work.data(), parts.work.size() / static_cast<size_t>(parts.channels));
     parts.converted.clear();
     if (!convertRate(parts.converter, parts.work.data(), parts.work.size(), parts.converted)) return false;
     return writeFloats(parts, parts.converted.data(), parts.converted.size());
@@ -155,15 +159,16 @@ bool writeTail(EncoderParts& parts) {
         if (!writeFloats(parts, parts.converted.data(), parts.converted.size())) return false;
     }
     if (parts.written >= parts.expected) return true;
-    parts.work.assign(static_cast<size_t>(parts.expected - parts.written), parts.last);
-    return writeFloats(parts, parts.work.data(), parts.work.size());
+    const auto missing = static_cast<size_t>(parts.expected - parts.written);
+    parts.work.assign(missing * static_cast<size_t>(parts.channels), parts.last);
+    return writeFloats(parts, parts.work.data(), missing);
 }
 
 EncodeError openSndfile(Encoder& encoder, const EncodeOptions& options, const EncodeTags& tags) {
     EncoderParts& parts = *encoder.parts;
     SF_INFO info = {};
     info.samplerate = options.rate;
-    info.channels = 1;
+    info.channels = options.channels;
     info.format = sndfileFormat(options.format);
     if (!sf_format_check(&info)) return EncodeError::Unsupported;
     parts.file = sf_open_virtual(sndfileOutputIo(), SFM_WRITE, &info, &parts.target);
@@ -196,9 +201,12 @@ EncodeError openEncoder(Encoder& encoder, const std::string& path, int64_t input
     encoder.notes.clear();
     if (!formatTakesRate(options.format, options.rate) || inputSamples < 0 || options.inputRate <= 0)
         return EncodeError::BadOptions;
+    const bool plainStereo = options.rate == options.inputRate && !options.dcBlock;
+    if (options.channels != 1 && (options.channels != 2 || !plainStereo)) return EncodeError::BadOptions;
     encoder.parts = std::make_unique<EncoderParts>();
     EncoderParts& parts = *encoder.parts;
     parts.options = options;
+    parts.channels = options.channels;
     parts.expected = encodedSampleCount(inputSamples, options.rate, options.inputRate);
     parts.resample = options.rate != options.inputRate;
     parts.shortOutput = options.format == EncodedFormat::Wav16 || options.format == EncodedFormat::Flac;
@@ -231,7 +239,7 @@ EncodeError encodeSamples(Encoder& encoder, const int16_t* samples, size_t count
 EncodeError encodeFloatSamples(Encoder& encoder, const float* samples, size_t count) {
     if (!encoder.parts) return EncodeError::WriteFailed;
     EncoderParts& parts = *encoder.parts;
-    parts.work.assign(samples, samples + count);
+    parts.work.assign(samples, samples + count * static_cast<size_t>(parts.channels));
     return writeWork(parts) ? EncodeError::Ok : failWrite(encoder);
 }
 

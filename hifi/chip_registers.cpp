@@ -41,6 +41,7 @@ void writeVolume(HifiChip& chip, int voice) {
 void initHifiChip(HifiChip& chip, uint32_t clock) {
     chip = HifiChip{};
     chip.clock = clock;
+    setHifiMachine(chip, HifiMachine::Ideal, HifiLayout{});
 }
 
 void hifiWriteRegister(HifiChip& chip, int reg, uint8_t value) {

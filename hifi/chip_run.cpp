@@ -33,35 +33,78 @@ void findHeard(const HifiChip& chip, bool* heard) {
 }
 
 // The output's ingredients for one segment, kept in registers: each voice's
-// level (its fixed volume's or the envelope's), which voices' gates stay
-// open whatever the tone or noise does, and the tones' outputs as bits.
+// DAC step and level (its fixed volume's or the envelope's), which voices'
+// gates stay open whatever the tone or noise does, and the tones' outputs
+// as bits.
 struct Voices {
     const float* levels;
     const uint8_t* walk;
     float level[kHifiVoiceCount];
+    uint8_t step[kHifiVoiceCount];
     bool followsEnvelope[kHifiVoiceCount];
+    bool heard[kHifiVoiceCount];
     uint32_t toneOff;   // bit v: voice v's tone gate always open
     uint32_t noiseOff;  // bit v: voice v's noise gate always open
     uint32_t toneBits;
 
     void setEnvelopeLevel(uint32_t position) {
-        const float envelope = levels[walk[position]];
+        const uint8_t envelope = walk[position];
         for (int v = 0; v < kHifiVoiceCount; ++v) {
-            if (followsEnvelope[v]) level[v] = envelope;
+            if (!followsEnvelope[v]) continue;
+            step[v] = envelope;
+            level[v] = levels[envelope];
         }
     }
 
+    uint32_t open(uint32_t noiseBit) const {
+        return (toneBits | toneOff) & ((noiseBit ? 7u : 0u) | noiseOff);
+    }
+
     float output(uint32_t noiseBit) const {
-        const uint32_t open = (toneBits | toneOff) & ((noiseBit ? 7u : 0u) | noiseOff);
-        const float sum = ((open & 1u) ? level[0] : 0.0f) + ((open & 2u) ? level[1] : 0.0f) +
-                          ((open & 4u) ? level[2] : 0.0f);
+        const uint32_t gates = open(noiseBit);
+        const float sum = ((gates & 1u) ? level[0] : 0.0f) + ((gates & 2u) ? level[1] : 0.0f) +
+                          ((gates & 4u) ? level[2] : 0.0f);
         return sum * (1.0f / 3.0f);
     }
 };
 
+// What the output stage makes of the voices for a stretch of steps: the
+// level each channel goes to, and with the capacitor how much of the way
+// is left after each step.
+struct Mixed {
+    float target[kHifiMaxChannels];
+    float decay;
+};
+
+// A closed gate leaves its voice at step 0 (silent, and with tied outputs
+// its conductance at the lowest).
+Mixed mixVoices(const HifiOutputStage& stage, const Voices& voices, uint32_t noiseBit) {
+    const uint32_t gates = voices.open(noiseBit);
+    Mixed mixed{{0.0f, 0.0f}, 1.0f};
+    float part[kHifiVoiceCount];
+    if (stage.conductance == nullptr) {
+        for (int v = 0; v < kHifiVoiceCount; ++v) part[v] = (gates >> v) & 1u ? voices.level[v] : 0.0f;
+    } else {
+        float g[kHifiVoiceCount];
+        float total = 1.0f;  // the load
+        mixed.decay = stage.loadDecay;
+        for (int v = 0; v < kHifiVoiceCount; ++v) {
+            const uint8_t step = voices.heard[v] && ((gates >> v) & 1u) ? voices.step[v] : 0;
+            g[v] = voices.heard[v] ? stage.conductance[step] : 0.0f;
+            total += g[v];
+            if (stage.capacitor) mixed.decay *= stage.decay[step];
+        }
+        for (int v = 0; v < kHifiVoiceCount; ++v) part[v] = g[v] / total;
+    }
+    for (int c = 0; c < stage.channels; ++c)
+        mixed.target[c] =
+            part[0] * stage.gain[0][c] + part[1] * stage.gain[1][c] + part[2] * stage.gain[2][c];
+    return mixed;
+}
+
 Voices voicesOf(const HifiChip& chip) {
     Voices voices;
-    voices.levels = hifiLevelTable();
+    voices.levels = chip.stage.levels;
     voices.walk = hifiEnvelopeWalk(chip.registers[13]);
     const uint32_t mixer = chip.registers[7];
     voices.toneOff = mixer & 7u;
@@ -69,8 +112,10 @@ Voices voicesOf(const HifiChip& chip) {
     voices.toneBits = 0;
     for (int v = 0; v < kHifiVoiceCount; ++v) {
         const bool heard = (chip.heardVoices & (1u << v)) != 0;
+        voices.heard[v] = heard;
         voices.followsEnvelope[v] = heard && (chip.volume[v] & 0x10) != 0;
-        voices.level[v] = heard ? voices.levels[hifiFixedVolumeStep(chip.volume[v])] : 0.0f;
+        voices.step[v] = heard ? static_cast<uint8_t>(hifiFixedVolumeStep(chip.volume[v])) : 0;
+        voices.level[v] = heard ? voices.levels[voices.step[v]] : 0.0f;
         voices.toneBits |= static_cast<uint32_t>(chip.toneBit[v]) << v;
     }
     voices.setEnvelopeLevel(chip.envelopePosition);
@@ -100,6 +145,42 @@ bool tickDue(HifiChip& chip, Voices& voices, uint32_t* left) {
     return ticked;
 }
 
+// Fills `run` steps from `out` with the mix: held where there is no
+// capacitor, else each step a part of the way to the target.
+void writeMixed(HifiOutputStage& stage, const Mixed& mixed, float* out, uint32_t run) {
+    const int channels = stage.channels;
+    if (!stage.capacitor) {
+        if (channels == 1) {
+            std::fill_n(out, run, mixed.target[0]);
+        } else {
+            for (uint32_t i = 0; i < run; ++i) {
+                out[2 * i] = mixed.target[0];
+                out[2 * i + 1] = mixed.target[1];
+            }
+        }
+        return;
+    }
+    if (channels == 1) {
+        float held = stage.held[0];
+        for (uint32_t i = 0; i < run; ++i) {
+            held = mixed.target[0] + (held - mixed.target[0]) * mixed.decay;
+            out[i] = held;
+        }
+        stage.held[0] = held;
+        return;
+    }
+    float left = stage.held[0];
+    float right = stage.held[1];
+    for (uint32_t i = 0; i < run; ++i) {
+        left = mixed.target[0] + (left - mixed.target[0]) * mixed.decay;
+        right = mixed.target[1] + (right - mixed.target[1]) * mixed.decay;
+        out[2 * i] = left;
+        out[2 * i + 1] = right;
+    }
+    stage.held[0] = left;
+    stage.held[1] = right;
+}
+
 // A stretch in which the volumes stay as they are.
 void runSegment(HifiChip& chip, float* out, uint32_t steps) {
     bool heard[kHifiGeneratorCount];
@@ -107,14 +188,33 @@ void runSegment(HifiChip& chip, float* out, uint32_t steps) {
     uint32_t left[kHifiGeneratorCount];
     for (int g = 0; g < kHifiGeneratorCount; ++g) left[g] = heard[g] ? chip.remain[g] : kNeverTicks;
     Voices voices = voicesOf(chip);
-    float value = voices.output(chip.noiseShift & 1u);
+    HifiOutputStage& stage = chip.stage;
+    const bool plain = stage.plainMono;
+    float value = 0.0f;
+    Mixed mixed{};
+    if (plain) {
+        value = voices.output(chip.noiseShift & 1u);
+    } else {
+        mixed = mixVoices(stage, voices, chip.noiseShift & 1u);
+    }
+    const uint32_t channels = stage.channels;
     for (uint32_t done = 0; done < steps;) {
         uint32_t run = steps - done;
         for (int g = 0; g < kHifiGeneratorCount; ++g) run = std::min(run, left[g]);
-        std::fill_n(out + done, run, value);
+        if (plain) {
+            std::fill_n(out + done, run, value);
+        } else {
+            writeMixed(stage, mixed, out + done * channels, run);
+        }
         done += run;
         for (int g = 0; g < kHifiGeneratorCount; ++g) left[g] -= run;
-        if (tickDue(chip, voices, left)) value = voices.output(chip.noiseShift & 1u);
+        if (tickDue(chip, voices, left)) {
+            if (plain) {
+                value = voices.output(chip.noiseShift & 1u);
+            } else {
+                mixed = mixVoices(stage, voices, chip.noiseShift & 1u);
+            }
+        }
     }
     for (int v = 0; v < kHifiVoiceCount; ++v) chip.toneBit[v] = (voices.toneBits >> v) & 1u;
     for (int g = 0; g < kHifiGeneratorCount; ++g) {
@@ -133,7 +233,7 @@ void hifiRunChip(HifiChip& chip, float* out, int32_t steps) {
     int32_t done = 0;
     while (done < steps) {
         const uint32_t segment = stepsToNextSampleByte(chip, static_cast<uint32_t>(steps - done));
-        runSegment(chip, out + done, segment);
+        runSegment(chip, out + static_cast<size_t>(done) * chip.stage.channels, segment);
         advanceSamples(chip, segment);
         chip.stepTime += segment;
         done += static_cast<int32_t>(segment);
@@ -144,7 +244,9 @@ void hifiRunChip(HifiChip& chip, float* out, int32_t steps) {
 // enabled source lets it through while its output is 1, a disabled one
 // always; with both disabled the voice holds its level.
 float hifiChipOutput(const HifiChip& chip) {
-    return voicesOf(chip).output(chip.noiseShift & 1u);
+    const Voices voices = voicesOf(chip);
+    if (chip.stage.plainMono) return voices.output(chip.noiseShift & 1u);
+    return mixVoices(chip.stage, voices, chip.noiseShift & 1u).target[0];
 }
 
 float hifiVoiceLevel(const HifiChip& chip, int voice) {
@@ -155,5 +257,5 @@ float hifiVoiceLevel(const HifiChip& chip, int voice) {
     const int step = (volume & 0x10) != 0
                          ? hifiEnvelopeStep(chip.registers[13], static_cast<int>(chip.envelopePosition))
                          : hifiFixedVolumeStep(volume);
-    return hifiLevelTable()[step];
+    return chip.stage.levels[step];
 }

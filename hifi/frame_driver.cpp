@@ -70,7 +70,7 @@ void hifiDriveSteps(HifiFrameDriver& driver, HifiChip& chip, float* out, int32_t
         const uint32_t until = nextEventStep(driver.events);
         const uint32_t run =
             std::min<uint32_t>(until - driver.stepInFrame, static_cast<uint32_t>(steps - done));
-        hifiRunChip(chip, out + done, static_cast<int32_t>(run));
+        hifiRunChip(chip, out + static_cast<size_t>(done) * chip.stage.channels, static_cast<int32_t>(run));
         driver.stepInFrame += run;
         done += static_cast<int32_t>(run);
     }

@@ -27,6 +27,7 @@ double stepRate(const HifiConfig& config) {
 
 bool configValid(const HifiConfig& config) {
     const HifiFrameRate rate = config.frameRate;
+    if (config.layout.channels != 1 && config.layout.channels != 2) return false;
     if (config.clock < 8 || config.clock > kMaxClock || rate.frames == 0 || rate.seconds == 0) return false;
     if (config.outputRate < kMinOutputRate || config.outputRate > kMaxOutputRate) return false;
     // Every frame period at least one chip step long, and none too long.
@@ -48,21 +49,24 @@ soxr* createResampler(const HifiConfig& config) {
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
     soxr_error_t error = nullptr;
-    soxr* resampler = soxr_create(stepRate(config), config.outputRate, 1, &error, &io, &quality, &runtime);
+    soxr* resampler = soxr_create(stepRate(config), config.outputRate, hifiChannels(config), &error, &io,
+                                  &quality, &runtime);
     return error == nullptr ? resampler : nullptr;
 }
 
 void resetBlocker(HifiEngine& engine) {
-    engine.blockerInput = 0.0;
-    engine.blockerOutput = 0.0;
+    for (int c = 0; c < kHifiMaxChannels; ++c) {
+        engine.blockerInput[c] = 0.0;
+        engine.blockerOutput[c] = 0.0;
+    }
 }
 
 // y[n] = d[n] + pole x y[n-1] with d[n] = x[n] - x[n-1], taken two samples
 // at a time as y[n+1] = d[n+1] + pole x d[n] + pole^2 x y[n-1], so that the
 // two halves of each pair do not wait on each other.
-void blockDc(HifiEngine& engine, float* samples, int32_t count) {
-    double input = engine.blockerInput;
-    double output = engine.blockerOutput;
+void blockDcMono(HifiEngine& engine, float* samples, int32_t count) {
+    double input = engine.blockerInput[0];
+    double output = engine.blockerOutput[0];
     const double pole = engine.blockerPole;
     const double poleSquared = pole * pole;
     int32_t i = 0;
@@ -80,8 +84,35 @@ void blockDc(HifiEngine& engine, float* samples, int32_t count) {
         input = samples[i];
         samples[i] = static_cast<float>(output);
     }
-    engine.blockerInput = input;
-    engine.blockerOutput = output;
+    engine.blockerInput[0] = input;
+    engine.blockerOutput[0] = output;
+}
+
+// Two channels interleaved, each blocked as above one sample at a time.
+void blockDcStereo(HifiEngine& engine, float* samples, int32_t count) {
+    const double pole = engine.blockerPole;
+    double input[2] = {engine.blockerInput[0], engine.blockerInput[1]};
+    double output[2] = {engine.blockerOutput[0], engine.blockerOutput[1]};
+    for (int32_t i = 0; i < count; ++i) {
+        for (int c = 0; c < 2; ++c) {
+            float& sample = samples[2 * i + c];
+            output[c] = (sample - input[c]) + pole * output[c];
+            input[c] = sample;
+            sample = static_cast<float>(output[c]);
+        }
+    }
+    for (int c = 0; c < 2; ++c) {
+        engine.blockerInput[c] = input[c];
+        engine.blockerOutput[c] = output[c];
+    }
+}
+
+void blockDc(HifiEngine& engine, float* samples, int32_t count) {
+    if (engine.config.layout.channels == 2) {
+        blockDcStereo(engine, samples, count);
+    } else {
+        blockDcMono(engine, samples, count);
+    }
 }
 
 uint64_t stepsSinceStart(const HifiEngine& engine) {
@@ -94,24 +125,26 @@ void refillSteps(HifiEngine& engine) {
     uint32_t steps = kStepBlock;
     const uint32_t quantum = engine.stepQuantum;
     if (quantum != 0) steps = std::min<uint32_t>(steps, quantum - stepsSinceStart(engine) % quantum);
-    engine.stepBlock.resize(steps);
+    engine.stepBlock.resize(static_cast<size_t>(steps) * hifiChannels(engine.config));
     hifiDriveSteps(engine.driver, engine.chip, engine.stepBlock.data(), static_cast<int32_t>(steps));
     engine.stepBlockRead = 0;
     if (quantum != 0 && stepsSinceStart(engine) % quantum == 0 && engine.quantumHook != nullptr)
         engine.quantumHook(engine.quantumContext, engine);
 }
 
-// Resampled output, before the DC blocker.
+// Resampled output, before the DC blocker. stepBlockRead counts steps (of
+// every channel).
 int32_t resampleInto(HifiEngine& engine, float* out, int32_t count) {
+    const size_t channels = static_cast<size_t>(hifiChannels(engine.config));
     int32_t produced = 0;
     while (produced < count) {
-        if (engine.stepBlockRead == engine.stepBlock.size()) refillSteps(engine);
+        if (engine.stepBlockRead * channels == engine.stepBlock.size()) refillSteps(engine);
         size_t taken = 0;
         size_t given = 0;
-        const soxr_error_t error =
-            soxr_process(engine.resampler, engine.stepBlock.data() + engine.stepBlockRead,
-                         engine.stepBlock.size() - engine.stepBlockRead, &taken, out + produced,
-                         static_cast<size_t>(count - produced), &given);
+        const soxr_error_t error = soxr_process(
+            engine.resampler, engine.stepBlock.data() + engine.stepBlockRead * channels,
+            engine.stepBlock.size() / channels - engine.stepBlockRead, &taken,
+            out + static_cast<size_t>(produced) * channels, static_cast<size_t>(count - produced), &given);
         if (error != nullptr) break;
         engine.stepBlockRead += taken;
         produced += static_cast<int32_t>(given);
@@ -150,10 +183,11 @@ HifiResult createHifiEngine(std::unique_ptr<HifiEngine>& engine, const HifiSong&
     made->resampler = createResampler(config);
     if (made->resampler == nullptr) return HifiResult::ResamplerFailed;
     initHifiChip(made->chip, config.clock);
+    setHifiMachine(made->chip, config.machine, config.layout);
     initFrameDriver(made->driver, song, config.frameRate, config.clock);
     made->stepBlock.reserve(kStepBlock);
     made->stepBlockRead = 0;
-    made->floatBlock.assign(kFloatBlock, 0.0f);
+    made->floatBlock.assign(static_cast<size_t>(kFloatBlock) * hifiChannels(config), 0.0f);
     made->blockerPole = std::exp(-2.0 * std::numbers::pi * kBlockerCorner / config.outputRate);
     engine = std::move(made);
     return HifiResult::Ok;
@@ -167,7 +201,7 @@ int32_t renderHifiFloat(HifiEngine& engine, float* out, int32_t count) {
 
 int32_t hifiDiscardOutput(HifiEngine& engine, int32_t count) {
     int32_t discarded = 0;
-    while (discarded < count) {
+    while (discarded < count) {  // floatBlock holds kFloatBlock samples of every channel
         const int32_t want = std::min(kFloatBlock, count - discarded);
         const int32_t got = resampleInto(engine, engine.floatBlock.data(), want);
         discarded += got;
@@ -186,11 +220,13 @@ uint32_t hifiAlignedSteps(const HifiConfig& config) {
 }
 
 int32_t renderHifi(HifiEngine& engine, int16_t* out, int32_t count) {
+    const int32_t channels = hifiChannels(engine.config);
     int32_t produced = 0;
     while (produced < count) {
         const int32_t want = std::min(kFloatBlock, count - produced);
         const int32_t got = renderHifiFloat(engine, engine.floatBlock.data(), want);
-        for (int32_t i = 0; i < got; ++i) out[produced + i] = toSixteenBits(engine.floatBlock[i]);
+        for (int32_t i = 0; i < got * channels; ++i)
+            out[produced * channels + i] = toSixteenBits(engine.floatBlock[static_cast<size_t>(i)]);
         produced += got;
         if (got < want) break;
     }
@@ -205,6 +241,10 @@ void seekHifi(HifiEngine& engine, int32_t frame) {
 
 int32_t hifiNextFrame(const HifiEngine& engine) {
     return engine.driver.nextFrame;
+}
+
+int hifiChannels(const HifiConfig& config) {
+    return config.layout.channels == 2 ? 2 : 1;
 }
 
 uint64_t hifiSamplesForFrames(const HifiConfig& config, uint64_t frames) {

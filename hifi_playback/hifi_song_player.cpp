@@ -25,18 +25,22 @@ HifiSong hifiSongFromRecord(const SongRecord& song) {
     return view;
 }
 
-HifiConfig hifiConfigFor(const SongRecord& song, uint32_t outputRate) {
+HifiConfig hifiConfigFor(const SongRecord& song, uint32_t outputRate, HifiMachine machine,
+                         const HifiLayout& layout) {
     HifiConfig config;
+    config.machine = machine;
+    config.layout = layout;
     config.clock = song.clockHz;
     config.frameRate = HifiFrameRate{song.frameRate, 1};
     config.outputRate = outputRate;
     return config;
 }
 
-HifiResult startHifiSong(HifiSongPlayer& player, const SongRecord& song, uint32_t outputRate) {
+HifiResult startHifiSong(HifiSongPlayer& player, const SongRecord& song, uint32_t outputRate,
+                         HifiMachine machine, const HifiLayout& layout) {
     std::unique_ptr<HifiEngine> engine;
     const HifiResult result =
-        createHifiEngine(engine, hifiSongFromRecord(song), hifiConfigFor(song, outputRate));
+        createHifiEngine(engine, hifiSongFromRecord(song), hifiConfigFor(song, outputRate, machine, layout));
     if (result != HifiResult::Ok) return result;
     auto effects = std::make_unique<HifiSongEffects>();
     effects->song = &song;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "song_history.h"
@@ -40,8 +41,8 @@ struct StateRecord {
     uint32_t lastFrameSteps = 0;
     uint64_t drumEnd[kHifiVoiceCount] = {};
     uint64_t skip = 0;  // output samples from the checkpoint to the saved sample
-    double blockerInput = 0.0;
-    double blockerOutput = 0.0;
+    double blockerInput[kHifiMaxChannels] = {};
+    double blockerOutput[kHifiMaxChannels] = {};
     uint8_t heardVoices = 7;
 };
 static_assert(std::is_trivially_copyable_v<StateRecord> && std::is_trivially_copyable_v<HifiEvent>,
@@ -148,8 +149,8 @@ void saveHifiSongState(const HifiSongPlayer& player, std::vector<std::byte>& byt
     record.lastFrameSteps = checkpoint.lastFrameSteps;
     for (int v = 0; v < kHifiVoiceCount; ++v) record.drumEnd[v] = checkpoint.drumEnd[v];
     record.skip = engine.outputSinceStart - outputsToStep(engine, checkpoint.chip.stepTime);
-    record.blockerInput = engine.blockerInput;
-    record.blockerOutput = engine.blockerOutput;
+    std::copy(std::begin(engine.blockerInput), std::end(engine.blockerInput), record.blockerInput);
+    std::copy(std::begin(engine.blockerOutput), std::end(engine.blockerOutput), record.blockerOutput);
     record.heardVoices = engine.chip.heardVoices;
     const size_t eventBytes = static_cast<size_t>(record.eventCount) * sizeof(HifiEvent);
     bytes.resize(sizeof record + eventBytes);
@@ -169,8 +170,8 @@ bool restoreHifiSongState(HifiSongPlayer& player, const std::vector<std::byte>& 
     hifiRestartResampler(engine);
     restartHistory(*player.history);
     hifiDiscardOutput(engine, static_cast<int32_t>(record.skip));
-    engine.blockerInput = record.blockerInput;
-    engine.blockerOutput = record.blockerOutput;
+    std::copy(std::begin(record.blockerInput), std::end(record.blockerInput), engine.blockerInput);
+    std::copy(std::begin(record.blockerOutput), std::end(record.blockerOutput), engine.blockerOutput);
     return true;
 }
 
@@ -179,7 +180,7 @@ void seekHifiSongAtSample(HifiSongPlayer& player, uint32_t frame) {
     const uint64_t target = stepOfOutput(engine, engine.outputSinceStart);
     const HifiCheckpoint& checkpoint = checkpointFor(*player.history, 0);
     applyCheckpoint(checkpoint, engine, *player.effects);
-    std::vector<float> steps(kRunBlock);
+    std::vector<float> steps(kRunBlock * kHifiMaxChannels);
     for (uint64_t left = target - engine.chip.stepTime; left > 0;) {
         const auto run = static_cast<int32_t>(std::min<uint64_t>(left, kRunBlock));
         hifiDriveSteps(engine.driver, engine.chip, steps.data(), run);

@@ -10,12 +10,17 @@ void traceHifiVoice(const HifiSongPlayer& player, int voice, int32_t steps, Hifi
     const HifiEngine& engine = *player.engine;
     trace.chip = engine.chip;
     trace.chip.heardVoices = static_cast<uint8_t>(engine.chip.heardVoices & (1u << voice));
+    // The voice's own level on the machine's table, in one channel, with no
+    // mix or filter of the machine's.
+    const float* levels = engine.chip.stage.levels;
+    trace.chip.stage = HifiOutputStage{};
+    trace.chip.stage.levels = levels;
     *trace.effects = *player.effects;
     trace.effects->chip = &trace.chip;
     trace.driver = engine.driver;
     trace.driver.hookContext = trace.effects.get();
     trace.output.resize(static_cast<size_t>(steps));
     hifiDriveSteps(trace.driver, trace.chip, trace.output.data(), steps);
-    // The chip divides its sum by the three voices.
+    // The plain mono chip divides its sum by the three voices.
     for (float& level : trace.output) level *= 3.0f;
 }

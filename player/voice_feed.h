@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "player/sample_source.h"
+#include "sound/sample_source.h"
 
 class VoiceFeed {
 public:

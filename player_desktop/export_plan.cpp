@@ -27,9 +27,9 @@ const char* formatTitle(EncodedFormat format) {
 
 }  // namespace
 
-std::vector<ExportFormatChoice> exportFormatChoices(PlayerEngineKind engine) {
+std::vector<ExportFormatChoice> exportFormatChoices(SoundEngine engine) {
     std::vector<ExportFormatChoice> choices;
-    if (engine == PlayerEngineKind::Classic)
+    if (engine == SoundEngine::Classic)
         choices.push_back({QStringLiteral("WAV, 8-bit (as the classic program)"), QStringLiteral("wav"),
                            false, EncodedFormat::Wav16});
     for (EncodedFormat format : kEncodedFormats)
@@ -39,16 +39,13 @@ std::vector<ExportFormatChoice> exportFormatChoices(PlayerEngineKind engine) {
 }
 
 ExportJob exportJobFor(const std::string& song, const std::string& output, const ExportFormatChoice& format,
-                       const PlayerSettings& settings, PlayerEngineKind engine) {
+                       const PlayerSettings& settings, const SoundSettings& sound) {
     ExportJob job;
     job.song = song;
     job.output = output;
     job.settings = settings;
-    job.hifi = engine == PlayerEngineKind::Hifi;
-    job.encoded = format.encoded || job.hifi;
-    job.encoding.format = format.encoded ? format.format : EncodedFormat::Wav16;
-    const int rate = defaultExportRate(job.encoding.format);
-    job.encoding.rate = job.hifi && rate < 44100 ? 44100 : rate;
+    job.sound = sound;
+    if (format.encoded) job.encoding = exportEncoding(sound, format.format);
     return job;
 }
 

@@ -20,13 +20,13 @@ struct ExportFormatChoice {
 
 // The classic engine offers its 8-bit WAV first, then the encoded formats;
 // the hi-fi engine writes only encoded formats.
-std::vector<ExportFormatChoice> exportFormatChoices(PlayerEngineKind engine);
+std::vector<ExportFormatChoice> exportFormatChoices(SoundEngine engine);
 
 // One song to one file in a format, at the settings heard, from the engine
-// heard: the classic engine at its 22050 Hz (Opus 48000), the hi-fi one at
-// 44100 Hz (Opus 48000), as quibrel-cli export writes by default.
+// heard, at the rate exportEncoding gives, as quibrel-cli export writes by
+// default.
 ExportJob exportJobFor(const std::string& song, const std::string& output, const ExportFormatChoice& format,
-                       const PlayerSettings& settings, PlayerEngineKind engine);
+                       const PlayerSettings& settings, const SoundSettings& sound);
 
 // The outputs of songs written into a folder: each named after its song,
 // with the format's extension; songs of the same name get " (2)", " (3)".

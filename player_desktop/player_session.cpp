@@ -2,14 +2,8 @@
 #include "player_session.h"
 
 #include "common/rates.h"
-#include "player/hifi_source.h"
 #include "player/sdl_sound_output.h"
-
-namespace {
-
-constexpr uint32_t kHifiRate = 44100;
-
-}  // namespace
+#include "sound/sound_source.h"
 
 PlayerSession::~PlayerSession() {
     close();
@@ -37,16 +31,17 @@ PlayerOptions PlayerSession::options() const {
     PlayerOptions options;
     options.settings = settings;
     options.gainDb = gainDb;
-    options.pieceSamples = viewSamples(engine == PlayerEngineKind::Hifi ? kHifiRate : kSampleRate);
+    const auto rate = static_cast<int>(soundRate(sound));
+    options.pieceSamples = viewSamples(rate);
     // Twice the core's usual lead (about 280 ms): the window's drawing and
     // whatever else the desktop runs can hold the engine thread up longer
     // than a terminal's can. Changes still cut in just past what the output
     // has taken, so this adds no delay to them.
     options.queueSamples *= 2;
-    if (engine == PlayerEngineKind::Hifi) {
-        options.source = [] { return makeHifiSource(kHifiRate); };
+    options.source = soundSourceFactory(sound);
+    if (sound.engine == SoundEngine::Hifi) {
         // The same time ahead of the output as at the classic engine's rate.
-        const double scale = static_cast<double>(kHifiRate) / kSampleRate;
+        const double scale = static_cast<double>(rate) / kSampleRate;
         options.queueSamples = static_cast<int>(options.queueSamples * scale);
         options.spliceMarginSamples = static_cast<int>(options.spliceMarginSamples * scale);
     }

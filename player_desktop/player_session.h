@@ -12,8 +12,7 @@
 #include "player/player_core.h"
 #include "player/player_runner.h"
 #include "player/sound_output.h"
-
-enum class PlayerEngineKind { Classic, Hifi };
+#include "sound/sound_settings.h"
 
 class PlayerSession {
 public:
@@ -38,7 +37,7 @@ public:
     // What a new core starts with: kept here so that it outlives the core.
     PlayerSettings settings;
     double gainDb = 0.0;
-    PlayerEngineKind engine = PlayerEngineKind::Classic;
+    SoundSettings sound;  // the engine and how it sounds
     // The voice views' frames a second: the voices heard move on at least
     // as often (see viewSamples).
     double viewsPerSecond = 60.0;

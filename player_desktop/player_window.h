@@ -111,7 +111,9 @@ private:
     void seekBarReleased();
     void changeSetting(PlayerSetting setting, int value);
     void setVolume(int decibels);
-    void setEngine(PlayerEngineKind engine);
+    void setEngine(SoundEngine engine);
+    void setMachine(SoundMachine machine);
+    void changeSound(const SoundSettings& sound);
     void syncSettingActions();
 
     void openFiles();
@@ -153,6 +155,7 @@ private:
     std::vector<std::pair<PlayerSetting, QActionGroup*>> settingGroups_;
     std::array<QAction*, 3> voiceActions_{};
     QActionGroup* engineGroup_ = nullptr;
+    QActionGroup* machineGroup_ = nullptr;  // the hi-fi engine's machine; data: SoundMachine
 
     QTimer stateTimer_;
     FrameClock voiceClock_;

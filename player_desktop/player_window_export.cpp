@@ -65,7 +65,7 @@ void PlayerWindow::exportSongs(const std::vector<std::string>& songs) {
     const QFileInfo first(QString::fromStdString(songs.front()));
     const QString suggested =
         intoFolder ? first.absolutePath() : first.absolutePath() + QChar('/') + first.completeBaseName();
-    ExportDialog dialog(exportFormatChoices(session_.engine), intoFolder, suggested, this);
+    ExportDialog dialog(exportFormatChoices(session_.sound.engine), intoFolder, suggested, this);
     if (dialog.exec() != QDialog::Accepted) return;
     startExport(songs, absoluteTarget(dialog.target(), songs.front()), dialog.format());
 }
@@ -99,7 +99,7 @@ bool PlayerWindow::startExport(const std::vector<std::string>& songs, const std:
     if (!mayReplace(outputs)) return false;
     std::vector<ExportJob> jobs;
     for (size_t i = 0; i < songs.size(); ++i)
-        jobs.push_back(exportJobFor(songs[i], outputs[i], format, session_.settings, session_.engine));
+        jobs.push_back(exportJobFor(songs[i], outputs[i], format, session_.settings, session_.sound));
     export_ = std::make_unique<ExportRunner>(std::move(jobs), std::move(run));
     exportProgress_ =
         new QProgressDialog(QStringLiteral("Exporting…"), QStringLiteral("Cancel"), 0, 1000, this);

@@ -131,12 +131,26 @@ void PlayerWindow::buildSettingsMenu(QMenu* menu) {
     QMenu* engine = menu->addMenu(QStringLiteral("&Engine"));
     engineGroup_ = new QActionGroup(this);
     for (const auto& [name, kind] :
-         {std::pair{QStringLiteral("Classic (22050 Hz)"), PlayerEngineKind::Classic},
-          std::pair{QStringLiteral("Hi-fi (44100 Hz)"), PlayerEngineKind::Hifi}}) {
+         {std::pair{QStringLiteral("Classic (%1 Hz)").arg(kClassicRate), SoundEngine::Classic},
+          std::pair{QStringLiteral("Hi-fi (%1 Hz)").arg(kDefaultHifiRate), SoundEngine::Hifi}}) {
         QAction* action = engine->addAction(name, this, [this, kind] { setEngine(kind); });
         action->setCheckable(true);
         action->setData(static_cast<int>(kind));
         engineGroup_->addAction(action);
+    }
+    // The hi-fi engine's machine: the song's by its clock unless chosen.
+    QMenu* machine = menu->addMenu(QStringLiteral("&Machine"));
+    machineGroup_ = new QActionGroup(this);
+    const auto addMachine = [this, machine](const QString& name, SoundMachine kind) {
+        QAction* action = machine->addAction(name, this, [this, kind] { setMachine(kind); });
+        action->setCheckable(true);
+        action->setData(static_cast<int>(kind));
+        machineGroup_->addAction(action);
+    };
+    addMachine(QStringLiteral("As the &song"), SoundMachine::Song);
+    for (const std::string& name : soundMachineNames()) {
+        const SoundMachine kind = *parseSoundMachine(name);
+        addMachine(QString::fromUtf8(soundMachineWords(kind)), kind);
     }
     syncSettingActions();
 }
@@ -149,20 +163,36 @@ void PlayerWindow::syncSettingActions() {
     for (int v = 0; v < 3; ++v)
         voiceActions_[static_cast<size_t>(v)]->setChecked(settings.voiceEnabled[v] != 0);
     for (QAction* action : engineGroup_->actions())
-        action->setChecked(action->data().toInt() == static_cast<int>(session_.engine));
+        action->setChecked(action->data().toInt() == static_cast<int>(session_.sound.engine));
+    for (QAction* action : machineGroup_->actions()) {
+        action->setChecked(action->data().toInt() == static_cast<int>(session_.sound.machine));
+        action->setEnabled(session_.sound.engine == SoundEngine::Hifi);
+    }
     // The waveform, curve and drums belong to the classic engine.
     for (const auto& [setting, group] : settingGroups_)
-        group->setEnabled(session_.engine == PlayerEngineKind::Classic);
+        group->setEnabled(session_.sound.engine == SoundEngine::Classic);
 }
 
 // Another engine is another core: it goes on with the song heard.
-void PlayerWindow::setEngine(PlayerEngineKind engine) {
-    if (engine == session_.engine) return;
+void PlayerWindow::setEngine(SoundEngine engine) {
+    SoundSettings sound = session_.sound;
+    sound.engine = engine;
+    changeSound(sound);
+}
+
+void PlayerWindow::setMachine(SoundMachine machine) {
+    SoundSettings sound = session_.sound;
+    sound.machine = machine;
+    changeSound(sound);
+}
+
+void PlayerWindow::changeSound(const SoundSettings& sound) {
+    if (sound.engine == session_.sound.engine && sound.machine == session_.sound.machine) return;
     const PlayerView heard = view();
     const double seconds = heard.hasSong && heard.song.frameRate > 0
                                ? static_cast<double>(heard.frame) / heard.song.frameRate
                                : 0.0;
-    session_.engine = engine;
+    session_.sound = sound;
     syncSettingActions();
     if (heard.hasSong) {
         reload(heard.song.entry, static_cast<int64_t>(seconds * heard.song.frameRate),
@@ -220,7 +250,8 @@ void PlayerWindow::saveSession() const {
     settings.setValue(QStringLiteral("volume"), volume_->value());
     settings.setValue(QStringLiteral("shuffle"), shuffle_->isChecked());
     settings.setValue(QStringLiteral("repeat"), repeat_->isChecked());
-    settings.setValue(QStringLiteral("engine"), static_cast<int>(session_.engine));
+    settings.setValue(QStringLiteral("engine"), static_cast<int>(session_.sound.engine));
+    settings.setValue(QStringLiteral("machine"), QString::fromUtf8(soundMachineName(session_.sound.machine)));
     const PlayerSettings& s = session_.settings;
     settings.setValue(QStringLiteral("waveform"), s.waveform);
     settings.setValue(QStringLiteral("volumeCurve"), s.volumeCurve);
@@ -241,8 +272,13 @@ void PlayerWindow::restoreSession(bool withPlaylist) {
     s.drumWidth = settings.value(QStringLiteral("drumWidth"), 8).toInt() == 4 ? 4 : 8;
     const QList<QVariant> voices = settings.value(QStringLiteral("voices")).toList();
     for (int v = 0; v < 3 && v < voices.size(); ++v) s.voiceEnabled[v] = voices[v].toInt() != 0 ? 1 : 0;
-    session_.engine = settings.value(QStringLiteral("engine")).toInt() == 1 ? PlayerEngineKind::Hifi
-                                                                            : PlayerEngineKind::Classic;
+    session_.sound.engine =
+        settings.value(QStringLiteral("engine")).toInt() == static_cast<int>(SoundEngine::Hifi)
+            ? SoundEngine::Hifi
+            : SoundEngine::Classic;
+    session_.sound.machine =
+        parseSoundMachine(settings.value(QStringLiteral("machine")).toString().toStdString())
+            .value_or(SoundMachine::Song);
     syncSettingActions();
     volume_->setValue(settings.value(QStringLiteral("volume"), 0).toInt());
     const QSignalBlocker shuffleQuiet(shuffle_), repeatQuiet(repeat_);

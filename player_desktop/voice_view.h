@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "player/sample_source.h"
+#include "sound/sample_source.h"
 
 class VoiceView final : public QWidget {
 public:

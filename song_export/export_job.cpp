@@ -30,15 +30,19 @@ ExportResult failed(int status, const std::string& name, std::string failure) {
 // A 16-bit WAV file's sizes are 32-bit, as the classic one's.
 bool fitsWav16(const EncodeOptions& encoding, int64_t samples) {
     return encoding.format != EncodedFormat::Wav16 ||
-           encodedSampleCount(samples, encoding.rate, encoding.inputRate) * 2 <= kMaxWavSamples;
+           encodedSampleCount(samples, encoding.rate, encoding.inputRate) * 2 * encoding.channels <=
+               kMaxWavSamples;
 }
 
 // The song, its samples and their rate: the classic engine's 16-bit at
 // 22050 Hz, or the hi-fi engine's floats at the output rate.
-bool loadPcm(const ExportJob& job, SongPcm& pcm, ExportResult& result) {
-    const bool loaded =
-        job.hifi ? loadHifiSongPcm(job.song, job.encoding.rate, pcm, result.failure, result.status)
-                 : loadSongPcm(job.song, job.settings, job.classic, pcm, result.failure, result.status);
+bool loadPcm(const ExportJob& job, const EncodeOptions& encoding, SongPcm& pcm, ExportResult& result) {
+    SoundSettings sound = job.sound;
+    sound.rate = static_cast<uint32_t>(encoding.rate);
+    const bool loaded = sound.engine == SoundEngine::Hifi
+                            ? loadHifiSongPcm(job.song, sound, pcm, result.failure, result.status)
+                            : loadSongPcm(job.song, job.settings, job.sound, job.classicLoader, pcm,
+                                          result.failure, result.status);
     if (!loaded) result.name = job.song;
     return loaded;
 }
@@ -46,26 +50,29 @@ bool loadPcm(const ExportJob& job, SongPcm& pcm, ExportResult& result) {
 // One block of kStreamBufferSamples rendered, of which count go to the encoder.
 struct PcmBlock {
     std::vector<int16_t> shorts = std::vector<int16_t>(kStreamBufferSamples);
-    std::vector<float> floats = std::vector<float>(kStreamBufferSamples);
+    std::vector<float> floats = std::vector<float>(kStreamBufferSamples * 2);
 };
 
-EncodeError encodeBlock(SongPcm& pcm, PcmBlock& block, Encoder& encoder, size_t count) {
+// `at`: the block's first sample in the song, for the fade.
+EncodeError encodeBlock(SongPcm& pcm, PcmBlock& block, Encoder& encoder, int64_t at, size_t count) {
     if (pcm.hifi) {
         if (!renderSongPcmFloat(pcm, block.floats.data(), kStreamBufferSamples))
             return EncodeError::WriteFailed;
+        applyFade(pcm.fade, at, block.floats.data(), static_cast<int64_t>(count), pcm.channels);
         return encodeFloatSamples(encoder, block.floats.data(), count);
     }
     renderSongPcm(pcm, block.shorts.data());
+    applyFade(pcm.fade, at, block.shorts.data(), static_cast<int64_t>(count), 1);
     return encodeSamples(encoder, block.shorts.data(), count);
 }
 
-ExportResult exportEncoded(const ExportJob& job, std::atomic<int>* progress,
+ExportResult exportEncoded(const ExportJob& job, EncodeOptions encoding, std::atomic<int>* progress,
                            const std::atomic<bool>* cancel) {
     SongPcm pcm;
     ExportResult result;
-    if (!loadPcm(job, pcm, result)) return result;
-    EncodeOptions encoding = job.encoding;
+    if (!loadPcm(job, encoding, pcm, result)) return result;
     encoding.inputRate = pcm.rate;
+    encoding.channels = pcm.channels;
     if (!fitsWav16(encoding, pcm.samples))
         return failed(kExitTooLong, job.output, wavErrorText(WavError::TooLong));
     Encoder encoder;
@@ -75,7 +82,7 @@ ExportResult exportEncoded(const ExportJob& job, std::atomic<int>* progress,
     for (int64_t done = 0; error == EncodeError::Ok && goOn && done < pcm.samples;
          done += kStreamBufferSamples) {
         const int64_t count = std::min<int64_t>(kStreamBufferSamples, pcm.samples - done);
-        error = encodeBlock(pcm, block, encoder, static_cast<size_t>(count));
+        error = encodeBlock(pcm, block, encoder, done, static_cast<size_t>(count));
         goOn = report(progress, cancel, done + count, pcm.samples);
     }
     if (error == EncodeError::Ok && !goOn) {
@@ -99,9 +106,25 @@ ExportResult runExportJob(const ExportJob& job, std::atomic<int>* progress, cons
     const ExportProgress reportTo = [progress, cancel](int64_t done, int64_t total) {
         return report(progress, cancel, done, total);
     };
-    ExportResult result = job.encoded   ? exportEncoded(job, progress, cancel)
-                          : job.classic ? exportClassicWav(job.song, job.settings, job.output, reportTo)
-                                        : exportRecordWav(job.song, job.settings, job.output, reportTo);
+    const std::optional<EncodeOptions> encoding = jobEncoding(job);
+    ExportResult result = encoding            ? exportEncoded(job, *encoding, progress, cancel)
+                          : job.classicLoader ? exportClassicWav(job.song, job.settings, job.output, reportTo)
+                                              : exportRecordWav(job.song, job.settings, job.output, reportTo);
     if (result.status == kExitOk) report(progress, nullptr, 1, 1);
     return result;
+}
+
+EncodeOptions exportEncoding(const SoundSettings& sound, EncodedFormat format, int rate) {
+    EncodeOptions encoding;
+    encoding.format = format;
+    const int own = defaultExportRate(format);
+    const int hifi = static_cast<int>(soundRate(sound));
+    encoding.rate = rate != 0 ? rate : sound.engine == SoundEngine::Hifi && own < hifi ? hifi : own;
+    return encoding;
+}
+
+std::optional<EncodeOptions> jobEncoding(const ExportJob& job) {
+    if (job.encoding) return job.encoding;
+    if (job.sound.engine == SoundEngine::Hifi) return exportEncoding(job.sound, EncodedFormat::Wav16);
+    return std::nullopt;
 }

@@ -5,6 +5,7 @@
 // an untagged file, kept when the file is renamed.
 #include "song_export/song_pcm.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -15,6 +16,7 @@
 #include "loader/load_song.h"
 #include "song_export/export_status.h"
 #include "song_export/failure_text.h"
+#include "sound/hifi_sound.h"
 
 namespace {
 
@@ -25,8 +27,8 @@ std::string tagText(const std::string& raw) {
     return text;
 }
 
-bool loadClassic(const std::string& path, const SettingChoices& settings, SongPcm& pcm, std::string& failure,
-                 int& status) {
+bool loadClassic(const std::string& path, const SettingChoices& settings, const SoundSettings& sound,
+                 SongPcm& pcm, std::string& failure, int& status) {
     initialise(*pcm.loaded.chip, 16);
     applySettings(*pcm.loaded.chip, settings);
     const LoadError result = loadSong(*pcm.loaded.chip, pcm.loaded.song, path.c_str());
@@ -35,7 +37,8 @@ bool loadClassic(const std::string& path, const SettingChoices& settings, SongPc
         status = loadExitStatus(result);
         return false;
     }
-    pcm.samples = wavSampleCount(pcm.loaded.song);
+    // YM2 and YM3 songs loop from their first frame: each loop is a pass.
+    pcm.samples = wavSampleCount(pcm.loaded.song) * (1 + std::max(sound.loops, 0));
     return true;
 }
 
@@ -51,12 +54,12 @@ bool readRecordOnly(const std::string& path, SongPcm& pcm, std::string& failure,
     return true;
 }
 
-bool readRecord(const std::string& path, const SettingChoices& settings, SongPcm& pcm, std::string& failure,
-                int& status) {
+bool readRecord(const std::string& path, const SettingChoices& settings, const SoundSettings& sound,
+                SongPcm& pcm, std::string& failure, int& status) {
     if (!readRecordOnly(path, pcm, failure, status)) return false;
     pcm.player = std::make_unique<SongPlayer>();
     startSong(*pcm.player, pcm.song, settings, 16);
-    pcm.samples = songSampleCount(pcm.song);
+    pcm.samples = soundSamples(pcm.song, sound, kClassicRate);
     return true;
 }
 
@@ -66,24 +69,30 @@ void titleByFileName(const std::string& path, SongPcm& pcm) {
 
 }  // namespace
 
-bool loadSongPcm(const std::string& path, const SettingChoices& settings, bool classic, SongPcm& pcm,
-                 std::string& failure, int& status) {
+bool loadSongPcm(const std::string& path, const SettingChoices& settings, const SoundSettings& sound,
+                 bool classic, SongPcm& pcm, std::string& failure, int& status) {
     pcm.classic = classic;
-    const bool loaded = classic ? loadClassic(path, settings, pcm, failure, status)
-                                : readRecord(path, settings, pcm, failure, status);
-    if (loaded) titleByFileName(path, pcm);
-    return loaded;
+    const bool loaded = classic ? loadClassic(path, settings, sound, pcm, failure, status)
+                                : readRecord(path, settings, sound, pcm, failure, status);
+    if (!loaded) return false;
+    titleByFileName(path, pcm);
+    pcm.fade = songFade(pcm.samples, sound, kClassicRate);
+    return true;
 }
 
-bool loadHifiSongPcm(const std::string& path, int rate, SongPcm& pcm, std::string& failure, int& status) {
+bool loadHifiSongPcm(const std::string& path, const SoundSettings& sound, SongPcm& pcm, std::string& failure,
+                     int& status) {
     if (!readRecordOnly(path, pcm, failure, status)) return false;
     pcm.hifi = std::make_unique<HifiSongPlayer>();
-    if (!startHifiSongOrSay(*pcm.hifi, pcm.song, static_cast<uint32_t>(rate), failure)) {
+    if (!startHifiSound(*pcm.hifi, pcm.song, sound, true, failure)) {
         status = kExitHifiRefused;
         return false;
     }
-    pcm.rate = rate;
-    pcm.samples = static_cast<int64_t>(hifiSongSampleCount(pcm.song, static_cast<uint32_t>(rate)));
+    const uint32_t rate = soundRate(sound);
+    pcm.rate = static_cast<int>(rate);
+    pcm.channels = hifiChannels(pcm.hifi->engine->config);
+    pcm.samples = soundSamples(pcm.song, sound, rate);
+    pcm.fade = songFade(pcm.samples, sound, rate);
     titleByFileName(path, pcm);
     return true;
 }
@@ -99,11 +108,4 @@ void renderSongPcm(SongPcm& pcm, int16_t* out) {
     else
         renderSamples(*pcm.player, bytes, kStreamBufferSamples);
     std::memcpy(out, bytes, sizeof bytes);  // 16-bit little-endian, as the machine's own
-}
-
-bool startHifiSongOrSay(HifiSongPlayer& player, const SongRecord& song, uint32_t rate, std::string& failure) {
-    const HifiResult result = startHifiSong(player, song, rate);
-    if (result == HifiResult::Ok) return true;
-    failure = hifiRefusalText(result, song);
-    return false;
 }

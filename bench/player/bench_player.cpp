@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "player/hifi_source.h"
+#include "sound/sound_source.h"
 #include "player/player_core.h"
 #include "player/sound_output.h"
 
@@ -173,7 +173,9 @@ void BM_KeyToSound(benchmark::State& state) {
     PlayerOptions options;
     if (state.range(0) == 1) {
         state.SetLabel("--engine hifi");
-        options.source = [] { return makeHifiSource(44100); };
+        SoundSettings sound;
+        sound.engine = SoundEngine::Hifi;
+        options.source = soundSourceFactory(sound);
         options.queueSamples *= 2;
         options.spliceMarginSamples *= 2;
     }

@@ -20,10 +20,10 @@
 #include "play_signals.h"
 #include "play_text.h"
 #include "common/rates.h"
-#include "player/hifi_source.h"
 #include "player/player_runner.h"
 #include "player/sdl_sound_output.h"
 #include "player/song_paths.h"
+#include "sound/sound_source.h"
 
 namespace {
 
@@ -32,11 +32,10 @@ PlayerOptions playerOptionsFor(const PlayOptions& options) {
     player.settings = options.settings;
     player.repeats = options.repeat;
     player.gainDb = options.gainDb;
-    if (options.engine.engine == Engine::Hifi) {
-        const uint32_t rate = options.engine.rate;
-        player.source = [rate] { return makeHifiSource(rate); };
+    player.source = soundSourceFactory(options.engine.sound);
+    if (options.engine.sound.engine == SoundEngine::Hifi) {
         // The same time ahead of the output as at the classic engine's rate.
-        const double scale = static_cast<double>(rate) / kSampleRate;
+        const double scale = static_cast<double>(soundRate(options.engine.sound)) / kSampleRate;
         player.queueSamples = static_cast<int>(player.queueSamples * scale);
         player.spliceMarginSamples = static_cast<int>(player.spliceMarginSamples * scale);
     }
@@ -56,7 +55,7 @@ int reportNothingPlayable(PlayerCore& core) {
 // way out: the terminal is put back before the reason is printed.
 void runFront(PlayerCore& core, const SoundOutput& output, const PlayOptions& options, bool listOnInput,
               PlayOutcome& outcome) {
-    auto terminal = openTerminalFront(listOnInput, options.engine.engine == Engine::Classic);
+    auto terminal = openTerminalFront(listOnInput, options.engine.sound.engine == SoundEngine::Classic);
     try {
         if (terminal) {
             runTerminalFront(*terminal, core, output, options.once, outcome);

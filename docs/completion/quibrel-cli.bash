@@ -19,6 +19,11 @@ _quibrel_cli() {
         export:--format) COMPREPLY=($(compgen -W "wav16 flac ogg opus mp3" -- "$cur")); return ;;
         export:--rate) COMPREPLY=($(compgen -W "22050 44100 48000" -- "$cur")); return ;;
         export:--engine) COMPREPLY=($(compgen -W "classic hifi" -- "$cur")); return ;;
+        export:--machine) COMPREPLY=($(compgen -W "atari-st atari-ste cpc spectrum msx ideal" -- "$cur")); return ;;
+        export:--stereo) COMPREPLY=($(compgen -W "mono abc acb bac bca cab cba" -- "$cur")); return ;;
+        export:--separation) return ;;
+        export:--loops) return ;;
+        export:--fade) return ;;
         export:--output-dir) _filedir -d; return ;;
         export:--jobs) return ;;
         render:--waveform) COMPREPLY=($(compgen -W "square sinus triangular scie inverse-scie" -- "$cur")); return ;;
@@ -27,6 +32,9 @@ _quibrel_cli() {
         render:--bits) COMPREPLY=($(compgen -W "8 16" -- "$cur")); return ;;
         render:--engine) COMPREPLY=($(compgen -W "classic hifi" -- "$cur")); return ;;
         render:--rate) COMPREPLY=($(compgen -W "44100 48000" -- "$cur")); return ;;
+        render:--machine) COMPREPLY=($(compgen -W "atari-st atari-ste cpc spectrum msx ideal" -- "$cur")); return ;;
+        render:--stereo) COMPREPLY=($(compgen -W "mono abc acb bac bca cab cba" -- "$cur")); return ;;
+        render:--separation) return ;;
         render:--samples) return ;;
         render:--seconds) return ;;
         play:--waveform) COMPREPLY=($(compgen -W "square sinus triangular scie inverse-scie" -- "$cur")); return ;;
@@ -36,14 +44,17 @@ _quibrel_cli() {
         play:--gain) return ;;
         play:--engine) COMPREPLY=($(compgen -W "classic hifi" -- "$cur")); return ;;
         play:--rate) COMPREPLY=($(compgen -W "44100 48000" -- "$cur")); return ;;
+        play:--machine) COMPREPLY=($(compgen -W "atari-st atari-ste cpc spectrum msx ideal" -- "$cur")); return ;;
+        play:--stereo) COMPREPLY=($(compgen -W "mono abc acb bac bca cab cba" -- "$cur")); return ;;
+        play:--separation) return ;;
     esac
     if [[ $cur == -* ]]; then
         case $command in
-            export) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --classic --format --rate --dc-block --engine --output-dir --jobs" -- "$cur")) ;;
-            render) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --bits --classic --engine --rate --float --samples --seconds" -- "$cur")) ;;
+            export) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --classic --format --rate --dc-block --engine --machine --stereo --separation --loops --fade --output-dir --jobs" -- "$cur")) ;;
+            render) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --bits --classic --engine --rate --machine --stereo --separation --float --samples --seconds" -- "$cur")) ;;
             info) COMPREPLY=($(compgen -W "-h --help --classic --json" -- "$cur")) ;;
             pack) COMPREPLY=($(compgen -W "-h --help" -- "$cur")) ;;
-            play) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width -r --recursive --loop --shuffle --once --repeat --gain --engine --rate" -- "$cur")) ;;
+            play) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width -r --recursive --loop --shuffle --once --repeat --gain --engine --rate --machine --stereo --separation" -- "$cur")) ;;
         esac
         return
     fi

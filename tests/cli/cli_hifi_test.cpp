@@ -83,7 +83,7 @@ TEST_F(CliHifiTest, RenderWritesWhatTheHifiPlayerRenders) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.song + " " + c.options[0]);
-        std::vector<std::string> args = {"render", "--engine", "hifi"};
+        std::vector<std::string> args = {"render", "--engine", "hifi", "--machine", "ideal"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.insert(args.end(), {c.song, dir / "out.raw"});
         const CliRun run = runCli(args);
@@ -130,7 +130,7 @@ TEST_F(CliHifiTest, ExportWritesOnePassThroughTheEncoder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.song + " " + c.format + " " + std::to_string(c.rate));
         if (decoderFor(c.format).empty()) continue;
-        std::vector<std::string> args = {"export", "--engine", "hifi"};
+        std::vector<std::string> args = {"export", "--engine", "hifi", "--machine", "ideal"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const fs::path out = dir / ("out." + c.format);
         args.insert(args.end(), {c.song, out});
@@ -155,8 +155,8 @@ TEST_F(CliHifiTest, BatchExportThroughTheHifiEngine) {
     fs::create_directories(songs);
     fs::copy_file(kYm3Demo, songs / "demo-ym3.ym", fs::copy_options::overwrite_existing);
     fs::copy_file(kYm6Effects, songs / "effects.ym", fs::copy_options::overwrite_existing);
-    const CliRun run =
-        runCli({"export", "--engine", "hifi", "--rate", "48000", "--output-dir", dir / "wavs", songs});
+    const CliRun run = runCli({"export", "--engine", "hifi", "--machine", "ideal", "--rate", "48000",
+                               "--output-dir", dir / "wavs", songs});
     ASSERT_EQ(run.status, 0) << run.err;
     for (const auto& [name, song, samples] :
          {std::tuple<std::string, std::string, size_t>{"demo-ym3.wav", kYm3Demo, 1474560},

@@ -313,8 +313,8 @@ TEST_F(CliTest, InfoShowsTheSongRecord) {
     EXPECT_NE(run.out.find("author:    J\xC3\xB6rg \\x1B[31mRed\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("comment:   line one\\nline two\n"), std::string::npos) << run.out;
     for (const char* expected :
-         {"clock:     1000000 Hz", "rate:      60 Hz", "frames:    180", "loop:      frame 0",
-          "drums:     3 of the song's own", "duration:  0:03.00 (3.00 s)"})
+         {"clock:     1000000 Hz", "machine:   Amstrad CPC (cpc), abc", "rate:      60 Hz", "frames:    180",
+          "loop:      frame 0", "drums:     3 of the song's own", "duration:  0:03.00 (3.00 s)"})
         EXPECT_NE(run.out.find(expected), std::string::npos) << expected << " in\n" << run.out;
     EXPECT_EQ(run.out.find('\x1B'), std::string::npos);
 
@@ -325,8 +325,8 @@ TEST_F(CliTest, InfoShowsTheSongRecord) {
         "{\"file\": \"" + fixture +
             "\", \"format\": \"YM5\", \"container\": \"lha\", \"lhaLevel\": 2, \"method\": \"-lh5-\", "
             "\"title\": \"Timer voice \xC3\xA0 60 Hz\", \"author\": \"J\xC3\xB6rg \\u001B[31mRed\", "
-            "\"comment\": \"line one\\u000Aline two\", \"clockHz\": 1000000, \"frameRate\": 60, \"frames\": "
-            "180, "
+            "\"comment\": \"line one\\u000Aline two\", \"clockHz\": 1000000, \"machine\": \"cpc\", "
+            "\"stereo\": \"abc\", \"frameRate\": 60, \"frames\": 180, "
             "\"loopFrame\": 0, \"drums\": 3, \"builtInDrums\": false, \"durationSeconds\": 3.00, "
             "\"endMarkerMissing\": false}\n");
 }

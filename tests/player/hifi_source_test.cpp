@@ -14,7 +14,8 @@
 
 #include "hifi_playback/hifi_song_player.h"
 #include "hifi_playback/hifi_song_state.h"
-#include "player/hifi_source.h"
+#include "sound/hifi_source.h"
+#include "sound/sound_source.h"
 #include "player_harness.h"
 #include "tools/ym_song_writer.h"
 
@@ -24,9 +25,18 @@ const int kMargin = PlayerOptions{}.spliceMarginSamples;
 const std::string kEffects = kFormats + "ym6-effects.ym";
 const std::string kTimerDrums = kFormats + "ym5-timer-drums-60hz.ym";
 
+// The hi-fi engine as the ideal chip, the sound the references render.
+SoundSettings hifiAt(uint32_t rate) {
+    SoundSettings sound;
+    sound.engine = SoundEngine::Hifi;
+    sound.machine = SoundMachine::Ideal;
+    sound.rate = rate;
+    return sound;
+}
+
 PlayerOptions hifiOptions(uint32_t rate) {
     PlayerOptions options;
-    options.source = [rate] { return makeHifiSource(rate); };
+    options.source = soundSourceFactory(hifiAt(rate));
     return options;
 }
 
@@ -80,7 +90,7 @@ TEST(HifiSource, RestoredStateGoesOnAsTheUninterruptedSong) {
     for (const uint32_t rate : {44100u, 48000u}) {
         for (const std::string& path : {kEffects, kTimerDrums, kDemoYm2, kDemoYm3}) {
             const SongRecord song = songAt(path);
-            const std::unique_ptr<SampleSource> source = makeHifiSource(rate);
+            const std::unique_ptr<SampleSource> source = makeSoundSource(hifiAt(rate));
             std::string problem;
             ASSERT_TRUE(source->start(song, PlayerSettings{}, problem));
             int64_t at = 0;
@@ -120,7 +130,7 @@ TEST(HifiSource, VoiceTurnedOffChangesTheSoundFromTheCutOn) {
         EXPECT_TRUE(slice(run.heard(), 0, cut) == slice(plain.samples, 0, cut));
         EXPECT_FALSE(slice(run.heard(), cut, cut + 30000) == slice(plain.samples, cut, cut + 30000));
         HifiReference muted(kEffects, 44100);
-        const std::unique_ptr<SampleSource> source = makeHifiSource(44100);
+        const std::unique_ptr<SampleSource> source = makeSoundSource(hifiAt(44100));
         std::string problem;
         ASSERT_TRUE(source->start(muted.song, PlayerSettings{}, problem));
         std::vector<int16_t> expected(static_cast<size_t>(played + 30000));

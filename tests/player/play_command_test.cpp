@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "hifi_playback/hifi_song_player.h"
+#include "sound/hifi_sound.h"
 #include "tests/player/player_harness.h"
 #include "tests/player/terminal_driver.h"
 #include "tools/ym_song_writer.h"
@@ -432,7 +433,10 @@ TEST(PlayOffTerminal, HifiEngineAsItsRender) {
         << run.text("err");
     const SongRecord record = songAt(song);
     HifiSongPlayer player;
-    ASSERT_EQ(startHifiSong(player, record, 48000), HifiResult::Ok);
+    // The song's own machine, in one channel.
+    SoundSettings sound;
+    sound.engine = SoundEngine::Hifi;
+    ASSERT_EQ(startHifiSong(player, record, 48000, hifiMachineFor(sound, record)), HifiResult::Ok);
     const auto length = static_cast<int>(hifiSongSampleCount(record, 48000));
     std::vector<int16_t> expected(static_cast<size_t>(length));
     for (int at = 0; at < length; at += 8192)

@@ -61,7 +61,7 @@ bool exportEnded(PlayerWindow& window) {
 }
 
 ExportFormatChoice formatNamed(const QString& extension, bool encoded) {
-    for (const ExportFormatChoice& format : exportFormatChoices(PlayerEngineKind::Classic))
+    for (const ExportFormatChoice& format : exportFormatChoices(SoundEngine::Classic))
         if (format.extension == extension && format.encoded == encoded) return format;
     return {};
 }
@@ -176,7 +176,7 @@ TEST(PlayerExport, FailureIsShownInWords) {
 
 TEST(PlayerExport, FileNameFollowsTheFormatChosen) {
     testApplication();
-    ExportDialog dialog(exportFormatChoices(PlayerEngineKind::Classic), false, "/music/tune");
+    ExportDialog dialog(exportFormatChoices(SoundEngine::Classic), false, "/music/tune");
     QComboBox* formats = dialog.formatBox();
     EXPECT_EQ(dialog.targetEdit()->text().toStdString(), "/music/tune.wav");
     formats->setCurrentIndex(formats->findText("Ogg Opus"));
@@ -185,7 +185,7 @@ TEST(PlayerExport, FileNameFollowsTheFormatChosen) {
     dialog.targetEdit()->setText("/music/tune.v2");
     EXPECT_EQ(dialog.target(), "/music/tune.v2.opus");
     // The hi-fi engine writes encoded formats only.
-    for (const ExportFormatChoice& format : exportFormatChoices(PlayerEngineKind::Hifi))
+    for (const ExportFormatChoice& format : exportFormatChoices(SoundEngine::Hifi))
         EXPECT_TRUE(format.encoded) << format.name.toStdString();
 }
 

@@ -42,11 +42,9 @@ TEST_P(CancelledExport, LeavesTheOldFileAndNothingElse) {
     ExportJob job;
     job.song = kDemoYm3;
     job.output = target.string();
-    job.classic = c.classic;
-    job.encoded = c.encoded;
-    job.hifi = c.hifi;
-    job.encoding.format = EncodedFormat::Flac;
-    job.encoding.rate = c.hifi ? 44100 : 22050;
+    job.classicLoader = c.classic;
+    job.sound.engine = c.hifi ? SoundEngine::Hifi : SoundEngine::Classic;
+    if (c.encoded) job.encoding = exportEncoding(job.sound, EncodedFormat::Flac);
     const std::atomic<bool> cancel{true};
     std::atomic<int> progress{0};
     const ExportResult result = runExportJob(job, &progress, &cancel);

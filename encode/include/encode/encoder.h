@@ -20,6 +20,9 @@ struct EncodeOptions {
     // The rate of the samples handed in: the classic chip's 22050 Hz, or
     // the hi-fi engine's own output rate (then equal to rate: no conversion).
     int inputRate = 22050;
+    // 1, or 2 interleaved (left, right): float input at the output's rate
+    // only, without DC removal.
+    int channels = 1;
 };
 
 // The song's texts, UTF-8; an empty text writes no tag.
@@ -69,6 +72,7 @@ EncodeError openEncoder(Encoder& encoder, const std::string& path, int64_t input
                         const EncodeOptions& options, const EncodeTags& tags);
 
 EncodeError encodeSamples(Encoder& encoder, const int16_t* samples, size_t count);
+// count samples of every channel (count x channels values).
 EncodeError encodeFloatSamples(Encoder& encoder, const float* samples, size_t count);
 
 // Drains the resampler, closes the encoder and puts the file in its place.

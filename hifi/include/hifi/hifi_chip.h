@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "hifi/hifi_machine.h"
+
 inline constexpr int kHifiVoiceCount = 3;
 inline constexpr int kHifiRegisterCount = 14;
 inline constexpr uint32_t kHifiDefaultClock = 2000000;
@@ -36,6 +38,21 @@ struct HifiSamplePlayer {
     uint8_t frameVolume = 0;
 };
 
+// How the voices reach the output: the machine's levels, mix and filter,
+// and each voice's gain into each channel (the output's scale included).
+// The ideal chip in mono adds its voices' levels and divides by three.
+struct HifiOutputStage {
+    const float* levels = nullptr;       // per DAC step
+    const float* conductance = nullptr;  // tied outputs; null: voices added
+    bool capacitor = false;
+    bool plainMono = true;  // the ideal chip in mono: the sum of the levels / 3
+    uint8_t channels = 1;
+    float gain[3][kHifiMaxChannels] = {};
+    float decay[32] = {};  // with the capacitor: per step, over one chip step
+    float loadDecay = 1.0f;
+    float held[kHifiMaxChannels] = {};  // the capacitor's voltage, as output
+};
+
 struct HifiChip {
     uint32_t clock = kHifiDefaultClock;
     uint8_t registers[kHifiRegisterCount] = {};
@@ -54,10 +71,14 @@ struct HifiChip {
     // Bit v set: voice v reaches the output (a listener's choice; the chip
     // itself runs on either way).
     uint8_t heardVoices = 7;
+    HifiOutputStage stage;
 };
 
-// A silent chip: registers 0, every tone and noise enabled, volumes 0.
+// A silent chip: registers 0, every tone and noise enabled, volumes 0; the
+// ideal machine in mono.
 void initHifiChip(HifiChip& chip, uint32_t clock);
+// Sounds as machine with the layout from now on (the capacitor discharged).
+void setHifiMachine(HifiChip& chip, HifiMachine machine, const HifiLayout& layout);
 
 // Writes R0..R13 as the chip takes them, at the current step. A write to R13
 // restarts the envelope with the new shape; other registers leave the
@@ -71,11 +92,15 @@ void hifiRestartEnvelope(HifiChip& chip, int shape);
 bool hifiStartSample(HifiChip& chip, int voice, const uint8_t* bytes, int32_t length, HifiSampleRate rate);
 void hifiStopSample(HifiChip& chip, int voice);
 
-// Runs the chip `steps` steps, writing its output for each step: the three
-// voices' levels summed and divided by 3, 0.0 to 1.0.
+// Runs the chip `steps` steps, writing its output for each step, the
+// channels interleaved: for the ideal chip in mono the three voices' levels
+// summed and divided by 3, 0.0 to 1.0; for a machine its mix at a scale
+// that gives all three voices at full level a swing of kHifiFullSwing.
 void hifiRunChip(HifiChip& chip, float* out, int32_t steps);
 
-// The output at the current step.
+inline constexpr float kHifiFullSwing = 1.55f;
+
+// The output at the current step (the first channel), before the capacitor.
 float hifiChipOutput(const HifiChip& chip);
 
 // What a level meter shows of voice 0..2 now, 0.0 to 1.0: the level of its

@@ -1,6 +1,7 @@
 // The hi-fi engine for one song: the YM2149 model driven by the song's
 // frames at the chip's step rate, resampled to the output rate with libsoxr
-// (high quality), then freed of DC, as float or 16-bit signed mono.
+// (high quality), then freed of DC, as float or 16-bit signed samples, mono
+// or two channels interleaved, sounding as the machine chosen.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,8 @@ struct HifiConfig {
     uint32_t clock = kHifiDefaultClock;  // Hz; the chip steps at clock / 8
     HifiFrameRate frameRate;             // 50 frames a second unless the song says otherwise
     uint32_t outputRate = 44100;         // Hz
+    HifiMachine machine = HifiMachine::Ideal;
+    HifiLayout layout;  // mono unless two channels are asked for
 };
 
 enum class HifiResult : uint8_t {
@@ -45,8 +48,8 @@ struct HifiEngine {
     size_t stepBlockRead = 0;
     std::vector<float> floatBlock;  // float output on its way to 16 bits
     double blockerPole = 0.0;
-    double blockerInput = 0.0;
-    double blockerOutput = 0.0;
+    double blockerInput[kHifiMaxChannels] = {};
+    double blockerOutput[kHifiMaxChannels] = {};
     // The chip step at which the resampler last started (at the start, a
     // seek or a restart) and the output samples given since: output sample
     // n of the run falls at step resamplerStart + n x clock / (8 x rate).
@@ -68,9 +71,10 @@ struct HifiEngine {
 HifiResult createHifiEngine(std::unique_ptr<HifiEngine>& engine, const HifiSong& song,
                             const HifiConfig& config);
 
-// Writes `count` output samples; returns how many were written (count,
-// unless libsoxr failed). Float samples lie about -1..1; 16-bit ones are
-// those scaled by 32767, rounded and clipped.
+// Writes `count` output samples (of every channel, interleaved: count x
+// channels values); returns how many were written (count, unless libsoxr
+// failed). Float samples lie about -1..1; 16-bit ones are those scaled by
+// 32767, rounded and clipped.
 int32_t renderHifiFloat(HifiEngine& engine, float* out, int32_t count);
 int32_t renderHifi(HifiEngine& engine, int16_t* out, int32_t count);
 
@@ -94,6 +98,9 @@ void seekHifi(HifiEngine& engine, int32_t frame);
 // The song frame the next frame period applies. The chip runs ahead of the
 // output by a block of steps and the resampler's look-ahead (a few ms).
 int32_t hifiNextFrame(const HifiEngine& engine);
+
+// The output's channels: 1 or 2.
+int hifiChannels(const HifiConfig& config);
 
 // Output samples that `frames` frame periods last, rounded down.
 uint64_t hifiSamplesForFrames(const HifiConfig& config, uint64_t frames);

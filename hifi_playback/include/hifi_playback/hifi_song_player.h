@@ -35,13 +35,15 @@ struct HifiSongPlayer {
 // The engine's view of a record's frames (16 bytes a frame) and its settings
 // for a record at an output rate.
 HifiSong hifiSongFromRecord(const SongRecord& song);
-HifiConfig hifiConfigFor(const SongRecord& song, uint32_t outputRate);
+HifiConfig hifiConfigFor(const SongRecord& song, uint32_t outputRate,
+                         HifiMachine machine = HifiMachine::Ideal, const HifiLayout& layout = {});
 
 // Starts the song from its first frame. The record must outlive the player
 // (its frames and drums are read in place). Fails as createHifiEngine does:
 // BadConfig for a clock and frame rate that give frames shorter than a chip
 // step (or an output rate out of range).
-HifiResult startHifiSong(HifiSongPlayer& player, const SongRecord& song, uint32_t outputRate);
+HifiResult startHifiSong(HifiSongPlayer& player, const SongRecord& song, uint32_t outputRate,
+                         HifiMachine machine = HifiMachine::Ideal, const HifiLayout& layout = {});
 // Why the engine refused a song, in words: "the hi-fi engine cannot play
 // it", and for BadConfig the song's clock and frame rate.
 std::string hifiRefusalText(HifiResult result, const SongRecord& song);

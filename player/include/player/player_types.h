@@ -8,7 +8,7 @@
 
 #include "formats/read_song.h"
 #include "formats/song_record.h"
-#include "player/sample_source.h"
+#include "sound/sample_source.h"
 #include "playback/song_player.h"
 
 struct PlayerOptions {

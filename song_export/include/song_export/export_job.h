@@ -7,21 +7,33 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "encode/encoder.h"
 #include "song_export/song_settings.h"
 #include "song_export/wav_song_export.h"
+#include "sound/sound_settings.h"
 
 struct ExportJob {
     std::string song;
     std::string output;
-    SettingChoices settings;
-    bool classic = false;  // the classic loader and render loop (--classic)
-    bool encoded = false;  // false: the classic 8-bit WAV
-    bool hifi = false;     // the hi-fi engine at encoding.rate (always encoded)
-    EncodeOptions encoding;
+    SettingChoices settings;     // the classic engine's emulation and the voices heard
+    SoundSettings sound;         // the engine; the hi-fi one renders at the encoding's rate
+    bool classicLoader = false;  // the classic engine through the classic loader and render loop (--classic)
+    // None: the classic 8-bit WAV, which the classic engine alone writes
+    // (the hi-fi engine writes exportEncoding's 16-bit WAV instead).
+    std::optional<EncodeOptions> encoding;
 };
+
+// An encoded format at a rate (0: the default), as the engine writes it:
+// the classic engine at the format's own rate (22050 Hz, Opus 48000), the
+// hi-fi engine at its rate (kDefaultHifiRate unless the settings say,
+// Opus 48000).
+EncodeOptions exportEncoding(const SoundSettings& sound, EncodedFormat format, int rate = 0);
+// What a job writes: its encoding, the hi-fi engine's 16-bit WAV when it
+// has none, or none for the classic 8-bit WAV.
+std::optional<EncodeOptions> jobEncoding(const ExportJob& job);
 
 // progress, if given, goes from 0 to 1000 (per mille of the song written).
 // cancel, if given, stops the export when set: no file is left and an

@@ -15,6 +15,8 @@
 #include "hifi_playback/hifi_song_player.h"
 #include "song_export/loaded_song.h"
 #include "song_export/song_settings.h"
+#include "sound/song_length.h"
+#include "sound/sound_settings.h"
 
 struct SongPcm {
     bool classic = false;
@@ -23,24 +25,24 @@ struct SongPcm {
     std::unique_ptr<SongPlayer> player;
     std::unique_ptr<HifiSongPlayer> hifi;  // --engine hifi
     int rate = 22050;                      // the samples' rate
-    int64_t samples = 0;                   // one pass through the song, as the WAV export writes
+    int channels = 1;                      // the hi-fi engine's layout: 2 interleaved in stereo
+    int64_t samples = 0;  // one pass and the loops asked for (one pass: as the WAV export writes)
+    SongFade fade;        // over the last of those samples
     EncodeTags tags;
 };
 
 // Loads path at the settings, as a freshly started program at 16-bit output
 // has it. False on a failure, with its text and exit status.
-bool loadSongPcm(const std::string& path, const SettingChoices& settings, bool classic, SongPcm& pcm,
-                 std::string& failure, int& status);
+bool loadSongPcm(const std::string& path, const SettingChoices& settings, const SoundSettings& sound,
+                 bool classic, SongPcm& pcm, std::string& failure, int& status);
 // Renders kStreamBufferSamples samples, what playback hands the sound device.
 void renderSongPcm(SongPcm& pcm, int16_t* out);
 
-// Reads path and starts the hi-fi engine on it at rate. False on a failure,
-// with its text and exit status (kExitHifiRefused if the engine cannot
-// play the song).
-bool loadHifiSongPcm(const std::string& path, int rate, SongPcm& pcm, std::string& failure, int& status);
-// Renders count float samples from the hi-fi engine; false if it gave fewer.
+// Reads path and starts the hi-fi engine on it as the settings say. False
+// on a failure, with its text and exit status (kExitHifiRefused if the
+// engine cannot play the song).
+bool loadHifiSongPcm(const std::string& path, const SoundSettings& sound, SongPcm& pcm, std::string& failure,
+                     int& status);
+// Renders count float samples (of every channel) from the hi-fi engine;
+// false if it gave fewer.
 bool renderSongPcmFloat(SongPcm& pcm, float* out, int count);
-
-// Starts the hi-fi engine on a song; false with what is wrong in words
-// when it cannot play it (the exit status is then kExitHifiRefused).
-bool startHifiSongOrSay(HifiSongPlayer& player, const SongRecord& song, uint32_t rate, std::string& failure);

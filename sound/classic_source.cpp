@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "common/rates.h"
-#include "player/sample_source.h"
+#include "sound/sample_source.h"
 
 namespace {
 

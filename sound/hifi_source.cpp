@@ -9,13 +9,14 @@
 #include "hifi_playback/hifi_song_player.h"
 #include "hifi_playback/hifi_song_state.h"
 #include "hifi_playback/hifi_voice_trace.h"
-#include "player/hifi_source.h"
+#include "sound/hifi_source.h"
+#include "sound/hifi_sound.h"
 
 namespace {
 
 class HifiSource final : public SampleSource {
 public:
-    explicit HifiSource(uint32_t outputRate) : rate_(outputRate) {}
+    explicit HifiSource(const SoundSettings& settings) : settings_(settings), rate_(soundRate(settings)) {}
 
     int sampleRate() const override { return static_cast<int>(rate_); }
     int blockSamples() const override { return kStreamBufferSamples; }
@@ -32,17 +33,15 @@ private:
     VoiceLevels levelsNow();
     void traceWaves(VoiceLevels& levels);
 
+    SoundSettings settings_;
     uint32_t rate_;
     HifiSongPlayer player_;
     HifiVoiceTrace trace_;
 };
 
 bool HifiSource::start(const SongRecord& song, const PlayerSettings& settings, std::string& problem) {
-    const HifiResult result = startHifiSong(player_, song, rate_);
-    if (result != HifiResult::Ok) {
-        problem = hifiRefusalText(result, song);
-        return false;
-    }
+    // The player carries one channel: a stereo layout is heard folded to mono.
+    if (!startHifiSound(player_, song, settings_, false, problem)) return false;
     for (int v = 0; v < kHifiVoiceCount; ++v) setHifiVoiceHeard(player_, v, settings.voiceEnabled[v] != 0);
     keepHifiSongStates(player_);
     return true;
@@ -104,6 +103,6 @@ bool hifiSourceApplies(PlayerSetting setting) {
            setting == PlayerSetting::VoiceC;
 }
 
-std::unique_ptr<SampleSource> makeHifiSource(uint32_t outputRate) {
-    return std::make_unique<HifiSource>(outputRate);
+std::unique_ptr<SampleSource> makeHifiSource(const SoundSettings& settings) {
+    return std::make_unique<HifiSource>(settings);
 }

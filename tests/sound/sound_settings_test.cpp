@@ -1,0 +1,73 @@
+// The sound settings' decisions: the machine a song's clock stands for,
+// the layout and rate the settings come to, and the names every front
+// parses and shows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sound/sound_settings.h"
+
+namespace {
+
+struct ClockCase {
+    uint32_t clockHz;
+    SoundMachine machine;
+    StereoLayout stereo;
+};
+
+class SongClock : public testing::TestWithParam<ClockCase> {};
+
+TEST_P(SongClock, ChoosesTheMachineAndItsLayout) {
+    SongRecord song;
+    song.clockHz = GetParam().clockHz;
+    const SoundSettings settings;
+    EXPECT_EQ(songMachine(settings, song), GetParam().machine);
+    EXPECT_EQ(songStereo(settings, song), GetParam().stereo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, SongClock,
+                         testing::Values(ClockCase{2000000, SoundMachine::AtariSt, StereoLayout::Mono},
+                                         ClockCase{1000000, SoundMachine::Cpc, StereoLayout::Abc},
+                                         ClockCase{1773400, SoundMachine::Spectrum, StereoLayout::Abc},
+                                         ClockCase{1789772, SoundMachine::Msx, StereoLayout::Mono},
+                                         // Neither the Spectrum's nor the MSX's, nor a CPC's.
+                                         ClockCase{1781000, SoundMachine::AtariSt, StereoLayout::Mono},
+                                         ClockCase{1010000, SoundMachine::AtariSt, StereoLayout::Mono},
+                                         ClockCase{0, SoundMachine::AtariSt, StereoLayout::Mono}));
+
+TEST(SoundSettings, ChoicesGivenOverrideTheSongs) {
+    SongRecord cpcSong;
+    cpcSong.clockHz = 1000000;
+    SoundSettings settings;
+    settings.machine = SoundMachine::AtariSte;
+    EXPECT_EQ(songMachine(settings, cpcSong), SoundMachine::AtariSte);
+    EXPECT_EQ(songStereo(settings, cpcSong), StereoLayout::Mono);
+    settings.stereo = StereoLayout::Cba;
+    EXPECT_EQ(songStereo(settings, cpcSong), StereoLayout::Cba);
+}
+
+TEST(SoundSettings, RateIsTheEnginesUnlessChosen) {
+    SoundSettings settings;
+    settings.rate = 48000;
+    EXPECT_EQ(soundRate(settings), 22050u);  // the classic engine has one rate
+    settings.engine = SoundEngine::Hifi;
+    EXPECT_EQ(soundRate(settings), 48000u);
+    settings.rate = 0;
+    EXPECT_EQ(soundRate(settings), 44100u);
+}
+
+TEST(SoundSettings, EveryNameParsesBackToItsChoice) {
+    for (const std::string& name : soundEngineNames())
+        EXPECT_EQ(soundEngineName(*parseSoundEngine(name)), name);
+    for (const std::string& name : soundMachineNames())
+        EXPECT_EQ(soundMachineName(*parseSoundMachine(name)), name);
+    for (const std::string& name : stereoLayoutNames())
+        EXPECT_EQ(stereoLayoutName(*parseStereoLayout(name)), name);
+    EXPECT_EQ(soundMachineNames().size(), 6u);
+    EXPECT_EQ(stereoLayoutNames().size(), 7u);
+    EXPECT_FALSE(parseSoundMachine("amiga"));
+    EXPECT_FALSE(parseStereoLayout("ABC"));
+    EXPECT_FALSE(parseSoundEngine(""));
+}
+
+}  // namespace
