@@ -6,6 +6,9 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL Unspecified)
 set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME quibrel)
 set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_SECTION sound)
+# A component's package takes its description from its component; the
+# programs' package keeps the project's.
+set(CPACK_COMPONENT_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 
 if(TARGET libquibrel)
   list(APPEND CPACK_COMPONENTS_ALL libquibrel0 libquibrel-dev)
