@@ -3,10 +3,13 @@
 // texts beside the songs are passed over.
 #include "player/song_paths.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -34,6 +37,7 @@ std::vector<fs::directory_entry> sortedEntries(const std::string& folder) {
 
 void addFolder(const std::string& folder, const SongPathOptions& options, std::vector<std::string>& out) {
     for (const fs::directory_entry& entry : sortedEntries(folder)) {
+        if (options.stop != nullptr && options.stop->load()) return;
         std::error_code error;
         const std::string path = entry.path().string();
         if (entry.is_directory(error)) {
@@ -47,10 +51,17 @@ void addFolder(const std::string& folder, const SongPathOptions& options, std::v
 
 }  // namespace
 
+// Opened without waiting and read only when a regular file: a FIFO among
+// the songs would otherwise hold the search until something writes to it.
 bool looksLikeSong(const std::string& path) {
     char head[7] = {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(head, sizeof head)) return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat about {};
+    const bool regular = fstat(fd, &about) == 0 && S_ISREG(about.st_mode);
+    const bool whole = regular && read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head);
+    close(fd);
+    if (!whole) return false;
     const bool lha = head[2] == '-' && head[3] == 'l' && (head[4] == 'h' || head[4] == 'z') && head[6] == '-';
     const bool ym = std::memcmp(head, "YM", 2) == 0 || std::memcmp(head, "MIX1", 4) == 0;
     return lha || ym;
