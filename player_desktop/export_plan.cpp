@@ -49,6 +49,8 @@ ExportJob exportJobFor(const std::string& song, const std::string& output, const
     job.encoding.format = format.encoded ? format.format : EncodedFormat::Wav16;
     const int rate = defaultExportRate(job.encoding.format);
     job.encoding.rate = job.hifi && rate < 44100 ? 44100 : rate;
+    if (job.encoded && format.rate > 0 && job.encoding.format != EncodedFormat::Opus)
+        job.encoding.rate = format.rate;
     return job;
 }
 
