@@ -118,7 +118,6 @@ PlaylistView::PlaylistView(QWidget* parent) : QTreeWidget(parent) {
     filter_ = new QLineEdit;
     filter_->setPlaceholderText(QStringLiteral("Filter by title, author or file name (Ctrl+F)"));
     filter_->setAccessibleName(QStringLiteral("Filter the playlist"));
-    filter_->setClearButtonEnabled(true);
     connect(filter_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
     summary_ = new QLabel;
     summary_->setAccessibleName(QStringLiteral("Playlist length"));

@@ -73,6 +73,8 @@ TEST(PlayerExport, SongHeardIsWrittenAsTheCommandLineWritesIt) {
     testApplication();
     PlayerWindow window;
     window.addSongs({kDemoYm3}, true);
+    // The song is read on the engine's thread: heard a moment later.
+    ASSERT_TRUE(waitFor([&] { return window.view().hasSong && window.playlist().current() == 0; }));
     window.session().settings.waveform = 2;
     window.session().settings.drumWidth = 4;
     const fs::path folder = freshFolder("export-heard");
@@ -249,6 +251,7 @@ TEST(PlayerExport, DialogRemembersAndMakesItsFolder) {
         << "XDG_MUSIC_DIR=\"" << music.string() << "\"\n";
     PlayerWindow window;
     window.addSongs({kDemoYm3}, true);
+    ASSERT_TRUE(waitFor([&] { return window.view().hasSong && window.playlist().current() == 0; }));
     const fs::path made = freshFolder("made-by-dialog") / "new" / "deeper";
     QString asked;
     whenShown<ExportDialog>([&](ExportDialog* dialog) {
