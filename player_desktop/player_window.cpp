@@ -177,6 +177,7 @@ QWidget* PlayerWindow::buildPlaylistPane() {
             [this](const QStringList& paths) { addPaths(paths, false); });
     rows->addWidget(playlist_->filterField());
     rows->addWidget(playlist_, 1);
+    rows->addWidget(playlist_->summaryLabel());
     auto* buttons = new QHBoxLayout;
     QPushButton* add =
         button(QStringLiteral("Add files…"), QStringLiteral("Add files"), QStyle::SP_FileIcon, this);
@@ -196,7 +197,6 @@ QWidget* PlayerWindow::buildPlaylistPane() {
         connect(mode, &QPushButton::toggled, this, [this] { listEdited(); });
     for (QPushButton* push : {add, folder, remove}) buttons->addWidget(push);
     buttons->addStretch(1);
-    buttons->addWidget(playlist_->summaryLabel());
     buttons->addWidget(shuffle_);
     buttons->addWidget(repeat_);
     rows->addLayout(buttons);

@@ -199,7 +199,11 @@ TEST_F(PlayerBus, FolderHoldingAFifoNeverFreezesTheWindow) {
             second.start({songs.string()});
             EXPECT_EQ(second.waitForExit(std::chrono::seconds(20)), 0);
         } else if (way.way == 2) {
-            ASSERT_TRUE(waitUntil([&] { return instanceList("Playlist").size() == 1; }));
+            // MPRIS is published just after the single instance's name.
+            ASSERT_TRUE(waitUntil([&] {
+                return instanceList("Playlist").size() == 1 &&
+                       !property("PlaybackStatus").toString().isEmpty();
+            }));
             ASSERT_TRUE(
                 call("OpenUri", {QUrl::fromLocalFile(QString::fromStdString(songs.string())).toString()}));
         }

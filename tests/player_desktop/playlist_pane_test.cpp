@@ -438,6 +438,10 @@ TEST(PlaylistPane, ColumnsSortFilterAndTheSongHeard) {
     EXPECT_TRUE(list.summaryLabel()->text().startsWith("4 songs, "))
         << list.summaryLabel()->text().toStdString();
     EXPECT_GT(list.knownLengthMs(), 4000);
+    // The line is shown under the list, wide enough for its text.
+    EXPECT_TRUE(list.summaryLabel()->isVisible());
+    EXPECT_GE(list.summaryLabel()->width(),
+              list.summaryLabel()->fontMetrics().horizontalAdvance(list.summaryLabel()->text()));
 
     // Sorted by length, longest first on a second click; the song heard goes on.
     const int64_t frameBefore = window.view().frame;
