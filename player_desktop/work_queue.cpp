@@ -49,9 +49,10 @@ void WorkQueue::run() {
         std::function<void()> done = job(stopping_);
         QMetaObject::invokeMethod(
             this,
+            // Counted done first, so that what the result runs sees the queue idle.
             [this, done = std::move(done)] {
-                if (done) done();
                 --pending_;
+                if (done) done();
             },
             Qt::QueuedConnection);
     }

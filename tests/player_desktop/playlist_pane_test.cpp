@@ -438,6 +438,7 @@ TEST(PlaylistPane, ColumnsSortFilterAndTheSongHeard) {
     EXPECT_TRUE(list.summaryLabel()->text().startsWith("4 songs, "))
         << list.summaryLabel()->text().toStdString();
     EXPECT_GT(list.knownLengthMs(), 4000);
+    EXPECT_FALSE(list.summaryLabel()->text().contains("reading"));
     // The line is shown under the list, wide enough for its text.
     EXPECT_TRUE(list.summaryLabel()->isVisible());
     EXPECT_GE(list.summaryLabel()->width(),
