@@ -18,17 +18,24 @@ PlayerRunner::~PlayerRunner() {
     stop();
 }
 
+// The engine thread starts first and reads the first song while the
+// device opens: the caller (a window's thread) never waits on a song file.
 bool PlayerRunner::start(std::string& error) {
     if (started_) return true;
-    core_.service();
-    if (!output_.start(core_.sampleRate(), core_, error)) return false;
     stopping_ = false;
     thread_ = std::thread([this] { run(); });
+    if (!output_.start(core_.sampleRate(), core_, error)) {
+        stopping_ = true;
+        core_.wake();
+        thread_.join();
+        return false;
+    }
     started_ = true;
     return true;
 }
 
 void PlayerRunner::run() {
+    core_.service();
     while (!stopping_) {
         core_.waitForWork(kServiceInterval);
         if (stopping_) break;

@@ -3,6 +3,10 @@
 // texts beside the songs are passed over.
 #include "player/song_paths.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +41,7 @@ std::vector<fs::directory_entry> sortedEntries(const std::string& folder) {
 
 void addFolder(const std::string& folder, const SongPathOptions& options, std::vector<std::string>& out) {
     for (const fs::directory_entry& entry : sortedEntries(folder)) {
+        if (options.stop != nullptr && options.stop->load()) return;
         std::error_code error;
         const std::string path = entry.path().string();
         if (entry.is_directory(error)) {

@@ -45,7 +45,7 @@ ExportJob exportJobFor(const std::string& song, const std::string& output, const
     job.output = output;
     job.settings = settings;
     job.sound = sound;
-    if (format.encoded) job.encoding = exportEncoding(sound, format.format);
+    if (format.encoded) job.encoding = exportEncoding(sound, format.format, format.rate);
     return job;
 }
 

@@ -16,6 +16,7 @@ struct ExportFormatChoice {
     QString extension;       // without the dot
     bool encoded = false;    // false: the classic 8-bit WAV
     EncodedFormat format{};  // when encoded
+    int rate = 0;            // the file's sample rate; 0: the format's own for the engine
 };
 
 // The classic engine offers its 8-bit WAV first, then the encoded formats;

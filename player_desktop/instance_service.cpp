@@ -37,7 +37,7 @@ InstanceAdaptor::InstanceAdaptor(QObject* holder, PlayerWindow& window)
 // Songs from another launch: added, the first played when asked; the
 // window comes forward either way.
 void InstanceAdaptor::AddSongs(const QStringList& paths, bool play) {
-    window_.addSongs(songPathsFor(paths), play);
+    window_.addPaths(paths, play);
     window_.raise();
     window_.activateWindow();
 }

@@ -1,6 +1,6 @@
-// quibrel-player: the desktop player. Songs and folders named on the
-// command line are played at once (by the player already running, if there
-// is one); without any, the last session comes back paused where it was.
+// quibrel-player: the desktop player. The last session comes back paused
+// where it was; songs and folders named on the command line join its list
+// and play at once (by the player already running, if there is one).
 #include <QApplication>
 
 #include "command_line.h"
@@ -22,14 +22,15 @@ int main(int argc, char** argv) {
     // not ours) and this launch ends.
     const QStringList named = songsNamed(app);
     if (handToRunningInstance(named)) return 0;
-    const std::vector<std::string> songs = songPathsFor(named);
 
     PlayerWindow window;
     // Two launches at once: the one that lost the name hands over after all.
     if (!claimInstance(window) && handToRunningInstance(named)) return 0;
     publishMpris(window);
-    window.restoreSession(songs.empty());
-    window.addSongs(songs, true);
+    // Songs named join the last session's list (folders searched off the
+    // window's thread) and the first of them plays.
+    window.restoreSession(true);
+    window.addPaths(named, true);
     measureRunIfAsked(window);
     window.show();
     return QApplication::exec();

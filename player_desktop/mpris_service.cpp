@@ -148,7 +148,7 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& track, qlonglong at)
 
 void MprisPlayerAdaptor::OpenUri(const QString& uri) {
     const QUrl url(uri);
-    if (url.isLocalFile()) window_.addSongs(songPathsFor({url.toLocalFile()}), true);
+    if (url.isLocalFile()) window_.addPaths({url.toLocalFile()}, true);
 }
 
 void MprisPlayerAdaptor::announce(const QStringList& names) const {

@@ -38,6 +38,7 @@ QPushButton* button(const QString& text, const QString& name, QStyle::StandardPi
 PlayerWindow::PlayerWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Quibrel Player"));
     setAcceptDrops(true);
+    gather_ = new WorkQueue(this);
     buildWidgets();
     buildMenus();
     connect(&stateTimer_, &QTimer::timeout, this, [this] { refreshState(); });
@@ -170,12 +171,13 @@ QWidget* PlayerWindow::buildPlaylistPane() {
     auto* rows = new QVBoxLayout(box);
     rows->setContentsMargins(4, 0, 4, 0);
     playlist_ = new PlaylistView;
-    connect(playlist_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { reload(playlist_->row(item), 0, false); });
+    connect(playlist_, &PlaylistView::rowActivated, this, [this](int row) { reload(row, 0, false); });
     connect(playlist_, &PlaylistView::reordered, this, [this] { listEdited(); });
     connect(playlist_, &PlaylistView::pathsDropped, this,
-            [this](const std::vector<std::string>& paths) { addSongs(paths, false); });
+            [this](const QStringList& paths) { addPaths(paths, false); });
+    rows->addWidget(playlist_->filterField());
     rows->addWidget(playlist_, 1);
+    rows->addWidget(playlist_->summaryLabel());
     auto* buttons = new QHBoxLayout;
     QPushButton* add =
         button(QStringLiteral("Add files…"), QStringLiteral("Add files"), QStyle::SP_FileIcon, this);

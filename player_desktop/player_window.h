@@ -19,6 +19,7 @@
 #include "player_session.h"
 #include "playlist_view.h"
 #include "voice_view.h"
+#include "work_queue.h"
 
 class QActionGroup;
 class QAction;
@@ -33,6 +34,14 @@ public:
     // Songs from a command line, a drop or another launch: added to the
     // list; with playNow, the first of them starts.
     void addSongs(const std::vector<std::string>& paths, bool playNow);
+    // Files and folders (searched for songs off the window's thread), then
+    // added as by addSongs; in the order asked for.
+    void addPaths(const QStringList& paths, bool playNow);
+    // Folders are being searched or a list read.
+    bool gathering() const;
+    // Opens an M3U list (read off the window's thread), asking first when
+    // it would replace a list that was edited.
+    void openPlaylistFile(const QString& file);
     // The last session's settings, volume and geometry, and with
     // withPlaylist its list, song and position.
     void restoreSession(bool withPlaylist);
@@ -162,4 +171,6 @@ private:
     std::unique_ptr<ExportRunner> export_;
     QProgressDialog* exportProgress_ = nullptr;
     QTimer exportTimer_;
+    WorkQueue* gather_ = nullptr;            // folder searches and lists, off the window's thread
+    std::vector<std::string> listAsOpened_;  // the list as last opened or saved, to tell an edit
 };

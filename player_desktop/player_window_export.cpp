@@ -1,12 +1,16 @@
 // The window's exports: the song heard or the songs selected, in a format
-// the dialog offers, at the settings and engine heard. The files are written
+// the dialog offers (the one last chosen first, into the folder last
+// chosen, else the user's music folder), at the settings and engine heard. The files are written
 // by the export jobs quibrel-cli export runs, on a thread of their own, with
 // a progress dialog whose Cancel stops them, after a question before any
 // existing file is replaced.
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 
 #include "export_dialog.h"
@@ -25,6 +29,14 @@ std::string absoluteTarget(const std::string& target, const std::string& firstSo
     return QFileInfo(QString::fromStdString(firstSong)).dir().absoluteFilePath(typed).toStdString();
 }
 
+// The folder last exported into while it exists, else the user's music
+// folder (XDG), else the home folder.
+QString exportFolder(const QString& remembered) {
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) return remembered;
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    return !music.isEmpty() && QFileInfo(music).isDir() ? music : QDir::homePath();
+}
+
 QString failureList(const std::vector<ExportResult>& results) {
     QString text;
     for (const ExportResult& result : results)
@@ -39,7 +51,7 @@ QString failureList(const std::vector<ExportResult>& results) {
 // The song heard, else the one selected.
 std::vector<std::string> PlayerWindow::songToExport() const {
     const int heard = playlist_->current();
-    const QList<QListWidgetItem*> chosen = playlist_->selectedItems();
+    const QList<QTreeWidgetItem*> chosen = playlist_->selectedItems();
     const int entry = heard >= 0 ? heard : chosen.size() == 1 ? playlist_->row(chosen.front()) : -1;
     if (entry < 0 || playlist_->failed(entry)) return {};
     return {playlist_->paths()[static_cast<size_t>(entry)]};
@@ -63,11 +75,21 @@ void PlayerWindow::exportSongs(const std::vector<std::string>& songs) {
     }
     const bool intoFolder = songs.size() > 1;
     const QFileInfo first(QString::fromStdString(songs.front()));
-    const QString suggested =
-        intoFolder ? first.absolutePath() : first.absolutePath() + QChar('/') + first.completeBaseName();
-    ExportDialog dialog(exportFormatChoices(session_.sound.engine), intoFolder, suggested, this);
+    QSettings settings;
+    const QString folder = exportFolder(settings.value(QStringLiteral("export/folder")).toString());
+    const QString suggested = intoFolder ? folder : folder + QChar('/') + first.completeBaseName();
+    ExportDialog dialog(exportFormatChoices(session_.sound.engine), intoFolder, suggested, this,
+                        static_cast<int>(soundRate(session_.sound)));
+    const int remembered =
+        dialog.formatBox()->findText(settings.value(QStringLiteral("export/format")).toString());
+    if (remembered >= 0) dialog.formatBox()->setCurrentIndex(remembered);
     if (dialog.exec() != QDialog::Accepted) return;
-    startExport(songs, absoluteTarget(dialog.target(), songs.front()), dialog.format());
+    const std::string target = absoluteTarget(dialog.target(), songs.front());
+    settings.setValue(QStringLiteral("export/format"), dialog.format().name);
+    settings.setValue(QStringLiteral("export/folder"),
+                      intoFolder ? QString::fromStdString(target)
+                                 : QFileInfo(QString::fromStdString(target)).absolutePath());
+    startExport(songs, target, dialog.format());
 }
 
 // Asks before replacing files that exist; true to go on.

@@ -7,16 +7,15 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QShortcut>
-#include <fstream>
 
 #include "io/output_file.h"
-#include "player/song_paths.h"
+#include "player/m3u_list.h"
 #include "player_window.h"
 #include "song_texts.h"
 
 namespace {
 
-const QString kSongFilter = QStringLiteral("YM songs (*.ym *.YM);;All files (*)");
+const QString kSongFilter = QStringLiteral("YM songs (*.ym *.YM *.lzh *.LZH *.lha *.LHA);;All files (*)");
 const QString kListFilter = QStringLiteral("M3U playlists (*.m3u *.m3u8);;All files (*)");
 
 QStringList toQStrings(const std::vector<std::string>& paths) {
@@ -31,27 +30,9 @@ std::vector<std::string> toPaths(const QStringList& list) {
     return paths;
 }
 
-// M3U: one path a line; comment lines (#EXTM3U, #EXTINF) skipped, paths
-// relative to the list's folder. Lists written on other systems often
-// begin with a UTF-8 byte order mark, which is not part of the first line.
-std::vector<std::string> readM3u(const QString& file) {
-    std::ifstream in(file.toStdString());
-    const QString folder = QFileInfo(file).absolutePath();
-    std::vector<std::string> lines = readPathList(in);
-    if (!lines.empty() && lines[0].starts_with("\xEF\xBB\xBF")) lines[0].erase(0, 3);
-    std::vector<std::string> paths;
-    for (const std::string& line : lines) {
-        if (line.empty() || line[0] == '#') continue;
-        const QString path = QString::fromStdString(line);
-        paths.push_back(QFileInfo(path).isAbsolute() ? line : (folder + QChar('/') + path).toStdString());
-    }
-    return paths;
-}
-
 // Written whole or not at all: a failed save leaves the old list as it was.
 bool writeM3u(const QString& file, const std::vector<std::string>& paths) {
-    std::string text = "#EXTM3U\n";
-    for (const std::string& path : paths) text += path + "\n";
+    const std::string text = m3uText(paths);
     return writeWholeFile(file.toStdString(), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
@@ -209,16 +190,14 @@ void PlayerWindow::openFiles() {
 void PlayerWindow::addFolder() {
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Add a folder of songs"));
     if (folder.isEmpty()) return;
-    SongPathOptions options;
-    options.recursive = true;
-    addSongs(songsInFolder(folder.toStdString(), options), false);
+    addPaths({folder}, false);
 }
 
 // Removing the song heard stops the player, as at a start.
 void PlayerWindow::removeSelected() {
-    const QList<QListWidgetItem*> chosen = playlist_->selectedItems();
+    const QList<QTreeWidgetItem*> chosen = playlist_->selectedItems();
     if (chosen.isEmpty()) return;
-    for (QListWidgetItem* item : chosen) delete playlist_->takeItem(playlist_->row(item));
+    for (QTreeWidgetItem* item : chosen) delete playlist_->takeItem(playlist_->row(item));
     lastEntry_ = -2;
     listEdited();
 }
@@ -226,9 +205,7 @@ void PlayerWindow::removeSelected() {
 void PlayerWindow::openPlaylist() {
     const QString file =
         QFileDialog::getOpenFileName(this, QStringLiteral("Open a playlist"), QString(), kListFilter);
-    if (file.isEmpty()) return;
-    playlist_->setPaths(readM3u(file));
-    reload(-1, 0, false);
+    if (!file.isEmpty()) openPlaylistFile(file);
 }
 
 void PlayerWindow::savePlaylist() {
@@ -236,7 +213,9 @@ void PlayerWindow::savePlaylist() {
                                                 QStringLiteral("playlist.m3u"), kListFilter);
     if (file.isEmpty()) return;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".m3u");
-    if (!writeM3u(file, playlist_->paths()))
+    if (writeM3u(file, playlist_->paths()))
+        listAsOpened_ = playlist_->paths();
+    else
         QMessageBox::warning(this, QStringLiteral("Quibrel Player"),
                              QStringLiteral("The playlist could not be written to %1.").arg(file));
 }
@@ -286,6 +265,7 @@ void PlayerWindow::restoreSession(bool withPlaylist) {
     repeat_->setChecked(settings.value(QStringLiteral("repeat")).toBool());
     if (!withPlaylist) return;
     playlist_->setPaths(toPaths(settings.value(QStringLiteral("playlist")).toStringList()));
+    listAsOpened_ = playlist_->paths();
     if (playlist_->count() == 0) return;
     const int entry =
         std::clamp(settings.value(QStringLiteral("entry"), 0).toInt(), 0, playlist_->count() - 1);

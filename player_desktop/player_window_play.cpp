@@ -3,6 +3,7 @@
 // hands the edited list to the core, which goes on with the song heard
 // without a break; files dropped on the window join the list.
 #include <QCloseEvent>
+#include <QFormLayout>
 #include <algorithm>
 
 #include "player_window.h"
@@ -216,6 +217,10 @@ void PlayerWindow::showSong(const PlayerView& heard) {
     authorLabel_->setText(songText(song.author));
     commentLabel_->setText(songText(song.comment));
     formatLabel_->setText(formatLine(song));
+    // A song without a text shows no empty row for it.
+    if (auto* form = qobject_cast<QFormLayout*>(titleLabel_->parentWidget()->layout()))
+        for (QLabel* text : {titleLabel_, authorLabel_, commentLabel_})
+            form->setRowVisible(text, !text->text().isEmpty());
     const QString shown = song.title.empty() ? fileLabel_->text() : titleLabel_->text();
     setWindowTitle(shown + QStringLiteral(" — Quibrel Player"));
     Q_EMIT songChanged();
@@ -267,7 +272,7 @@ void PlayerWindow::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void PlayerWindow::dropEvent(QDropEvent* event) {
-    if (acceptFileDrag(event)) addSongs(droppedSongPaths(event), false);
+    if (acceptFileDrag(event)) addPaths(droppedPaths(event), false);
 }
 
 void PlayerWindow::closeEvent(QCloseEvent* event) {

@@ -34,6 +34,7 @@ private:
     int64_t frames_ = 0;
     int64_t lastFrameNs_ = -1;
     int64_t longestGapNs_ = 0;
+    int64_t detailsReadNs_ = -1;  // from shown to the playlist's details all read
 };
 
 RunStatistics::RunStatistics(PlayerWindow& window, double seconds)
@@ -61,6 +62,13 @@ void RunStatistics::shown() {
     std::fflush(stdout);
     run_.start();
     ticksAtShown_ = window_.voiceClock().ticks();
+    auto* detailsWatch = new QTimer(this);
+    connect(detailsWatch, &QTimer::timeout, this, [this, detailsWatch] {
+        if (!window_.playlist().detailsRead() || window_.gathering()) return;
+        detailsReadNs_ = run_.nsecsElapsed();
+        detailsWatch->stop();
+    });
+    detailsWatch->start(20);
     QTimer::singleShot(static_cast<int>(seconds_ * 1000.0), Qt::PreciseTimer, this, [this] {
         report();
         QCoreApplication::quit();
@@ -77,9 +85,11 @@ void RunStatistics::voicesPainted() {
 void RunStatistics::report() const {
     const double seconds = static_cast<double>(run_.nsecsElapsed()) / 1e9;
     std::printf(
-        "seconds=%.3f frames=%lld ticks=%lld longest_gap_ms=%.1f underruns=%llu\n", seconds,
-        static_cast<long long>(frames_), static_cast<long long>(window_.voiceClock().ticks() - ticksAtShown_),
-        static_cast<double>(longestGapNs_) / 1e6, static_cast<unsigned long long>(window_.view().underruns));
+        "seconds=%.3f frames=%lld ticks=%lld longest_gap_ms=%.1f underruns=%llu songs=%d details_ms=%.1f\n",
+        seconds, static_cast<long long>(frames_),
+        static_cast<long long>(window_.voiceClock().ticks() - ticksAtShown_),
+        static_cast<double>(longestGapNs_) / 1e6, static_cast<unsigned long long>(window_.view().underruns),
+        window_.playlist().count(), detailsReadNs_ >= 0 ? static_cast<double>(detailsReadNs_) / 1e6 : -1.0);
     std::fflush(stdout);
 }
 

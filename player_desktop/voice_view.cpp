@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kLabelHeight = 16;
 constexpr int kMeterHeight = 8;
+constexpr double kQuietSpan = 16.0;  // levels: a smaller swing is drawn at this scale
 
 }  // namespace
 
@@ -104,16 +105,24 @@ void VoiceView::paintMeter(QPainter& painter, const QRect& area) const {
     painter.fillRect(QRect(area.left(), area.top(), filled, area.height()), palette().highlight());
 }
 
+// The wave fills the scope's height whatever the voice's volume: its span
+// (at least kQuietSpan levels, so that a near-silent voice stays a flat
+// line) is scaled to the height the scope has, centred on its middle.
 void VoiceView::paintWave(QPainter& painter, const QRect& area) {
     if (area.height() < 4) return;
+    const int middleY = area.top() + area.height() / 2;
     painter.setPen(QPen(palette().mid().color(), 1, Qt::DotLine));
-    painter.drawLine(area.left(), area.bottom(), area.right(), area.bottom());
+    painter.drawLine(area.left(), middleY, area.right(), middleY);
     if (!enabled_ || wave_.size() < 2) return;
+    const auto [lowest, highest] = std::minmax_element(wave_.begin(), wave_.end());
+    const double span = std::max(static_cast<double>(*highest - *lowest), kQuietSpan);
+    const double middle = (static_cast<double>(*highest) + static_cast<double>(*lowest)) / 2.0;
+    const double scale = static_cast<double>(area.height() - 1) / span;
     points_.resize(wave_.size());
     const double dx = static_cast<double>(area.width()) / static_cast<double>(wave_.size() - 1);
     for (size_t i = 0; i < wave_.size(); ++i)
         points_[i] = {area.left() + dx * static_cast<double>(i),
-                      area.bottom() - static_cast<double>(area.height()) * wave_[i] / 255.0};
+                      area.top() + (area.height() - 1) / 2.0 - (wave_[i] - middle) * scale};
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(palette().highlight().color(), 1));
     painter.drawPolyline(points_.data(), static_cast<int>(points_.size()));

@@ -5,7 +5,8 @@
 // voice views shown its share of one core (against quibrel-cli play of the
 // same song on the same driver in the same run), its peak memory, the
 // views' frames a second, the longest gap between two, and the sound
-// device's underruns. The program reports its frames and underruns itself
+// device's underruns; and its peak memory with a list of 5,000 songs whose
+// details it reads off the window's thread. The program reports its frames and underruns itself
 // in a measuring run (QUIBREL_PLAYER_STATISTICS). Each figure is also given
 // against its goal as a ratio (below 1 meets it; for frames, 1 or more).
 // QUIBREL_BENCH_PLAY_SECONDS sets how long the play is measured (20 s by
@@ -47,7 +48,9 @@ constexpr double kShownGoalMs = 200.0;
 constexpr double kCpuGoalPercent = 3.0;
 constexpr double kRssGoalMb = 80.0;
 constexpr double kFramesGoal = 60.0;
-constexpr double kWarmUpSeconds = 2.0;  // after the window is shown, before the CPU is counted
+constexpr double kWarmUpSeconds = 2.0;
+constexpr double kListRssGoalMb = 120.0;
+constexpr int kListSongs = 5000;  // after the window is shown, before the CPU is counted
 
 double playSeconds() {
     const char* asked = std::getenv("QUIBREL_BENCH_PLAY_SECONDS");
@@ -228,6 +231,50 @@ void BM_PlayingWithViews(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlayingWithViews)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// A saved list of 5,000 songs (links to the demo and fixture songs, each
+// its own path) brought back at the start: the player's peak memory once
+// every row's texts and length are read (on the view's own thread), and
+// how long that took after the window was shown.
+void BM_ListOf5000Songs(benchmark::State& state) {
+    PrivateBus bus;
+    state.SetLabel(useBus(bus));
+    const fs::path songs = kDir / "many";
+    fs::create_directories(songs);
+    const std::vector<std::string> sources = {kSong, QUIBREL_SOURCE_DIR "/songs/demo-ym2.ym",
+                                              QUIBREL_SOURCE_DIR "/tests/data/formats/ym6-effects.ym",
+                                              QUIBREL_SOURCE_DIR "/tests/data/formats/ym5-plain.ym"};
+    std::string list;
+    for (int i = 0; i < kListSongs; ++i) {
+        const fs::path song = songs / ("song-" + std::to_string(i) + ".ym");
+        std::error_code error;
+        if (!fs::exists(song))
+            fs::create_symlink(sources[static_cast<size_t>(i) % sources.size()], song, error);
+        list += (i == 0 ? "" : ", ") + song.string();
+    }
+    fs::create_directories(kDir / "config" / "quibrel");
+    std::ofstream(kDir / "config" / "quibrel" / "quibrel-player.conf")
+        << "[General]\nplaylist=" << list << "\nentry=0\n";
+    for (auto _ : state) {
+        Child player = spawn({QUIBREL_PLAYER},
+                             {"QUIBREL_PLAYER_STATISTICS=20", "QT_QPA_PLATFORM=offscreen",
+                              "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + (kDir / "config").string()},
+                             true);
+        if (readLine(player, std::chrono::seconds(60)) != "shown")
+            state.SkipWithError("the window was not shown");
+        const std::map<std::string, double> run = fields(readLine(player, std::chrono::seconds(60)));
+        const double peakMb = reapPeakMb(player);
+        if (run.count("songs") == 0 || run.at("songs") != kListSongs)
+            state.SkipWithError("the list did not come back whole");
+        if (run.count("details_ms") == 0 || run.at("details_ms") < 0)
+            state.SkipWithError("the list's details were not all read in 20 s");
+        state.counters["songs"] = run.count("songs") ? run.at("songs") : 0.0;
+        state.counters["details_ms"] = run.count("details_ms") ? run.at("details_ms") : -1.0;
+        state.counters["peak_rss_mb"] = peakMb;
+        state.counters["rss_of_goal"] = peakMb / kListRssGoalMb;
+    }
+}
+BENCHMARK(BM_ListOf5000Songs)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

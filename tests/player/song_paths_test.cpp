@@ -11,6 +11,7 @@
 
 #include "player/playlist.h"
 #include "player/song_paths.h"
+#include "tests/player/fifo_guard.h"
 
 namespace {
 
@@ -80,6 +81,30 @@ TEST(Playlist, OnceEndsAfterTheLastEntry) {
     EXPECT_FALSE(playlist.contains(2));
     EXPECT_FALSE(playlist.contains(-1));
     EXPECT_FALSE(Playlist({}, {}).contains(0));
+}
+
+}  // namespace
+
+namespace {
+
+// A FIFO among the songs is passed over without opening it for reading: the
+// search used to wait on it until something wrote to it.
+TEST(SongPathsFifo, FolderSearchPassesOverAFifoWithoutWaiting) {
+    const fs::path folder = fs::temp_directory_path() / ("quibrel-paths-fifo-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(QUIBREL_SOURCE_DIR "/songs/demo-ym3.ym", folder / "b.ym");
+    std::vector<std::string> found;
+    {
+        FifoGuard fifo((folder / "a.ym").string(), std::chrono::seconds(20));
+        ASSERT_TRUE(fifo.made());
+        SongPathOptions options;
+        found = collectSongPaths({folder.string()}, options);
+        EXPECT_FALSE(looksLikeSong((folder / "a.ym").string()));
+        EXPECT_FALSE(fifo.hadToFree());
+    }
+    EXPECT_EQ(found, std::vector<std::string>{(folder / "b.ym").string()});
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include <QDBusInterface>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QUrl>
 #include <QVariantMap>
 
+#include "tests/player/fifo_guard.h"
 #include "tests/player/player_harness.h"
 #include "tests/player_desktop/player_bus.h"
 
@@ -168,6 +170,71 @@ TEST_F(PlayerBus, BrokenSongIsMarkedAndPassedOver) {
     EXPECT_TRUE(waitUntil([&] {
         return metadata().value("mpris:trackid").value<QDBusObjectPath>().path() ==
                "/org/quibrel/Player/track/1";
+    }));
+}
+
+struct FifoFolderCase {
+    const char* name;
+    int way;  // 0 the command line, 1 a second launch, 2 MPRIS OpenUri
+};
+
+// A folder holding a FIFO beside a song, reached each way a folder reaches
+// the player: the song is listed and played, the program answers on the
+// bus, and the FIFO is never waited on (the folder search opened every
+// entry on the window's thread, and the window froze until something
+// wrote to the FIFO).
+TEST_F(PlayerBus, FolderHoldingAFifoNeverFreezesTheWindow) {
+    const FifoFolderCase cases[] = {{"command line", 0}, {"second launch", 1}, {"OpenUri", 2}};
+    for (const FifoFolderCase& way : cases) {
+        SCOPED_TRACE(way.name);
+        const fs::path songs = folder_ / (std::string("songs-") + std::to_string(way.way));
+        fs::create_directories(songs);
+        fs::copy_file(kDemoYm3, songs / "b.ym", fs::copy_options::overwrite_existing);
+        FifoGuard fifo((songs / "a.ym").string(), std::chrono::seconds(30));
+        ASSERT_TRUE(fifo.made());
+        const QStringList expected = {QString::fromStdString((songs / "b.ym").string())};
+        PlayerProcess player(folder_);
+        player.start({way.way == 0 ? songs.string() : kFormats + "ym5-plain.ym"});
+        if (way.way == 1) {
+            ASSERT_TRUE(waitUntil([&] { return instanceList("Playlist").size() == 1; }));
+            PlayerProcess second(folder_, "second.raw");
+            second.start({songs.string()});
+            EXPECT_EQ(second.waitForExit(std::chrono::seconds(20)), 0);
+        } else if (way.way == 2) {
+            // MPRIS is published just after the single instance's name.
+            ASSERT_TRUE(waitUntil([&] {
+                return instanceList("Playlist").size() == 1 &&
+                       !property("PlaybackStatus").toString().isEmpty();
+            }));
+            ASSERT_TRUE(
+                call("OpenUri", {QUrl::fromLocalFile(QString::fromStdString(songs.string())).toString()}));
+        }
+        EXPECT_TRUE(waitUntil([&] { return instanceList("Playlist").endsWith(expected.front()); }))
+            << instanceList("Playlist").join(", ").toStdString();
+        EXPECT_TRUE(waitUntil([&] { return metadata().value("xesam:url").toString().endsWith("/b.ym"); }));
+        EXPECT_FALSE(fifo.hadToFree());
+        player.stop();
+        fs::remove_all(folder_ / "config");
+        fs::create_directories(folder_ / "config");
+    }
+}
+
+// A song named on the command line joins the list kept from the last run
+// and plays; the list is not thrown away.
+TEST_F(PlayerBus, SongNamedAtLaunchJoinsTheSavedList) {
+    fs::create_directories(folder_ / "config" / "quibrel");
+    std::ofstream(folder_ / "config" / "quibrel" / "quibrel-player.conf")
+        << "[General]\nplaylist=" << kFormats << "ym6-effects.ym\nentry=0\n";
+    PlayerProcess player(folder_);
+    player.start({kDemoYm3});
+    const QStringList both = {QString::fromStdString(kFormats + "ym6-effects.ym"),
+                              QString::fromStdString(kDemoYm3)};
+    EXPECT_TRUE(waitUntil([&] { return instanceList("Playlist") == both; }))
+        << instanceList("Playlist").join(", ").toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return metadata().value("mpris:trackid").value<QDBusObjectPath>().path() ==
+                   "/org/quibrel/Player/track/1" &&
+               property("PlaybackStatus").toString() == "Playing";
     }));
 }
 

@@ -10,13 +10,16 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QLabel>
 #include <QProgressDialog>
+#include <QSettings>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <thread>
 
 #include "export_dialog.h"
@@ -70,6 +73,8 @@ TEST(PlayerExport, SongHeardIsWrittenAsTheCommandLineWritesIt) {
     testApplication();
     PlayerWindow window;
     window.addSongs({kDemoYm3}, true);
+    // The song is read on the engine's thread: heard a moment later.
+    ASSERT_TRUE(waitFor([&] { return window.view().hasSong && window.playlist().current() == 0; }));
     window.session().settings.waveform = 2;
     window.session().settings.drumWidth = 4;
     const fs::path folder = freshFolder("export-heard");
@@ -187,6 +192,93 @@ TEST(PlayerExport, FileNameFollowsTheFormatChosen) {
     // The hi-fi engine writes encoded formats only.
     for (const ExportFormatChoice& format : exportFormatChoices(SoundEngine::Hifi))
         EXPECT_TRUE(format.encoded) << format.name.toStdString();
+}
+
+// Every letter underlined in a dialog leads to one control only.
+TEST(PlayerExport, DialogMnemonicsAreUnique) {
+    testApplication();
+    for (const bool intoFolder : {false, true}) {
+        SCOPED_TRACE(intoFolder);
+        ExportDialog dialog(exportFormatChoices(PlayerEngineKind::Classic), intoFolder, "/music/tune");
+        QStringList texts;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) texts << button->text();
+        std::set<QChar> letters;
+        int marked = 0;
+        for (const QString& text : texts) {
+            const qsizetype at = text.indexOf('&');
+            if (at < 0 || at + 1 >= text.size()) continue;
+            ++marked;
+            EXPECT_TRUE(letters.insert(text[at + 1].toLower()).second) << text.toStdString();
+        }
+        EXPECT_GE(marked, 4);
+    }
+}
+
+// A typed extension of a format chooses it; the rate offered first is the
+// engine's own, and Opus and the classic WAV keep their own rates.
+TEST(PlayerExport, TypedExtensionChoosesTheFormatAndTheEngineRateIsOffered) {
+    testApplication();
+    ExportDialog dialog(exportFormatChoices(PlayerEngineKind::Classic), false, "/music/tune", nullptr, 22050);
+    dialog.targetEdit()->setText("/music/tune.FLAC");
+    EXPECT_EQ(dialog.format().extension.toStdString(), "flac");
+    EXPECT_EQ(dialog.target(), "/music/tune.FLAC");
+    EXPECT_EQ(dialog.format().rate, 22050);
+    EXPECT_TRUE(dialog.rateBox()->itemText(0).contains("engine"));
+    dialog.rateBox()->setCurrentIndex(dialog.rateBox()->findData(48000));
+    EXPECT_EQ(dialog.format().rate, 48000);
+    const ExportJob job =
+        exportJobFor("/music/tune.ym", dialog.target(), dialog.format(), {}, PlayerEngineKind::Classic);
+    EXPECT_EQ(job.encoding.rate, 48000);
+    dialog.targetEdit()->setText("/music/tune.mp3");
+    EXPECT_EQ(dialog.format().extension.toStdString(), "mp3");
+    dialog.targetEdit()->setText("/music/tune.opus");
+    EXPECT_EQ(dialog.format().extension.toStdString(), "opus");
+    EXPECT_FALSE(dialog.rateBox()->isEnabled());
+    EXPECT_EQ(dialog.format().rate, 0);
+    ExportDialog hifi(exportFormatChoices(PlayerEngineKind::Hifi), false, "/music/tune", nullptr, 44100);
+    EXPECT_EQ(hifi.format().rate, 44100);
+}
+
+// The dialog starts in the user's music folder, then in the folder and
+// format last chosen; a folder that does not exist is offered to be made,
+// and with No the dialog stays open.
+TEST(PlayerExport, DialogRemembersAndMakesItsFolder) {
+    testApplication();
+    QSettings().remove(QStringLiteral("export"));
+    const fs::path music = freshFolder("music");
+    std::ofstream(fs::path(QUIBREL_TEST_OUTPUT) / "config" / "user-dirs.dirs")
+        << "XDG_MUSIC_DIR=\"" << music.string() << "\"\n";
+    PlayerWindow window;
+    window.addSongs({kDemoYm3}, true);
+    ASSERT_TRUE(waitFor([&] { return window.view().hasSong && window.playlist().current() == 0; }));
+    const fs::path made = freshFolder("made-by-dialog") / "new" / "deeper";
+    QString asked;
+    whenShown<ExportDialog>([&](ExportDialog* dialog) {
+        EXPECT_EQ(dialog->targetEdit()->text().toStdString(), (music / "demo-ym3.wav").string());
+        dialog->formatBox()->setCurrentIndex(dialog->formatBox()->findText("FLAC"));
+        dialog->targetEdit()->setText(QString::fromStdString((made / "tune.flac").string()));
+        for (const auto button : {QMessageBox::No, QMessageBox::Yes}) {
+            whenShown<QMessageBox>([&, button](QMessageBox* box) {
+                asked = box->text();
+                box->button(button)->click();
+            });
+            dialog->accept();
+            EXPECT_EQ(dialog->isVisible(), button == QMessageBox::No);
+            EXPECT_EQ(fs::is_directory(made), button == QMessageBox::Yes);
+        }
+    });
+    window.exportSongs(window.songToExport());
+    EXPECT_TRUE(asked.contains("does not exist")) << asked.toStdString();
+    ASSERT_TRUE(exportEnded(window));
+    EXPECT_EQ(readAll(made / "tune.flac").substr(0, 4), "fLaC");
+    whenShown<ExportDialog>([&](ExportDialog* dialog) {
+        EXPECT_EQ(dialog->format().extension.toStdString(), "flac");
+        EXPECT_EQ(dialog->targetEdit()->text().toStdString(), (made / "demo-ym3.flac").string());
+        dialog->reject();
+    });
+    window.exportSongs(window.songToExport());
+    QSettings().remove(QStringLiteral("export"));
 }
 
 }  // namespace

@@ -250,4 +250,59 @@ TEST(PlayerWindow, ControlsHaveNamesAndTakeFocus) {
     }
 }
 
+bool labelShown(const PlayerWindow& window, const QString& name) {
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->accessibleName() == name) return label->isVisible();
+    return false;
+}
+
+// A song without texts (YM2) shows no empty Title, Author or Comment rows;
+// a song with them shows them again. The window drawn at its smallest size
+// (which fits a small screen), at a large one and in a dark theme, kept as
+// screenshots beside the tests.
+TEST(PlayerWindow, EmptyTextRowsHideAndTheWindowDrawsAtEverySize) {
+    testApplication();
+    PlayerWindow window;
+    window.addSongs({QUIBREL_SOURCE_DIR "/songs/demo-ym2.ym", kFormats + "ym6-effects.ym"}, true);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return window.view().hasSong && window.view().song.entry == 0; }));
+    QTest::qWait(150);
+    for (const char* name : {"Title", "Author", "Comment"}) EXPECT_FALSE(labelShown(window, name)) << name;
+    EXPECT_TRUE(labelShown(window, "File"));
+    window.next();
+    ASSERT_TRUE(waitFor([&] { return window.view().song.entry == 1; }));
+    QTest::qWait(150);
+    EXPECT_TRUE(labelShown(window, "Title"));
+    EXPECT_TRUE(labelShown(window, "Author"));
+
+    const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
+    EXPECT_LE(smallest.width(), 800);
+    EXPECT_LE(smallest.height(), 600);
+    window.resize(smallest);
+    QTest::qWait(100);
+    window.grab().save(QStringLiteral(QUIBREL_TEST_OUTPUT "/player-smallest.png"));
+    window.resize(1600, 1000);
+    QTest::qWait(100);
+    window.grab().save(QStringLiteral(QUIBREL_TEST_OUTPUT "/player-largest.png"));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
+    dark.setColor(QPalette::WindowText, QColor(0xE8, 0xE8, 0xE8));
+    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
+    dark.setColor(QPalette::Text, QColor(0xE8, 0xE8, 0xE8));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xE8, 0xE8, 0xE8));
+    dark.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
+    dark.setColor(QPalette::Mid, QColor(0x50, 0x50, 0x50));
+    window.setPalette(dark);
+    window.resize(900, 700);
+    QTest::qWait(300);
+    const QImage shot = window.grab().toImage();
+    shot.save(QStringLiteral(QUIBREL_TEST_OUTPUT "/player-dark.png"));
+    // The voices' scopes follow the theme: no light background under them.
+    const VoiceView* voice = window.voiceViews()[0];
+    const QPoint inside = voice->mapTo(&window, QPoint(4, voice->height() - 5));
+    EXPECT_LT(shot.pixelColor(inside * shot.devicePixelRatio()).lightness(), 0x60);
+}
+
 }  // namespace

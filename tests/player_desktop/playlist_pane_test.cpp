@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
@@ -19,6 +22,7 @@
 #include <fstream>
 
 #include "player_window.h"
+#include "tests/player/fifo_guard.h"
 #include "tests/player_desktop/window_harness.h"
 
 // Fontconfig, under Qt's font database, keeps a pattern of its own to the
@@ -155,7 +159,8 @@ TEST(PlaylistPane, FilesDroppedFromOutsideAreCopiedIn) {
         }
         std::vector<std::string> expected = {kDemoYm3};
         expected.insert(expected.end(), added.begin(), added.end());
-        EXPECT_EQ(window.playlist().paths(), expected);
+        // Folders are searched off the window's thread: the songs arrive a moment later.
+        EXPECT_TRUE(waitFor([&] { return window.playlist().paths() == expected; }));
         ASSERT_TRUE(
             waitFor([&] { return window.view().playlistSize == 3 && window.view().frame > frameBefore; }));
         EXPECT_EQ(window.view().song.entry, 0);
@@ -266,7 +271,8 @@ TEST(PlaylistPane, M3uListsOpenAndSaveThroughTheFileMenu) {
     PlayerWindow first;
     first.show();
     openList(first, folder / "list.m3u8");
-    EXPECT_EQ(first.playlist().paths(), named);
+    // Read off the window's thread: the list arrives a moment later.
+    EXPECT_TRUE(waitFor([&] { return first.playlist().paths() == named; }));
     ASSERT_TRUE(waitFor([&] { return first.view().hasSong && first.playlist().failed(0); }));
     EXPECT_EQ(first.view().song.entry, 1);
     EXPECT_FALSE(first.playlist().failed(1));
@@ -282,7 +288,7 @@ TEST(PlaylistPane, M3uListsOpenAndSaveThroughTheFileMenu) {
     PlayerWindow second;
     second.show();
     openList(second, saved);
-    EXPECT_EQ(second.playlist().paths(), named);
+    EXPECT_TRUE(waitFor([&] { return second.playlist().paths() == named; }));
 }
 
 // What the window keeps between runs: the list, the song heard and its
@@ -383,6 +389,207 @@ TEST(PlaylistPane, SettingsMenuChangesWhatIsPlayed) {
     ASSERT_TRUE(waitFor([&] { return window.view().frame >= silentFrom + 10; }));
     ASSERT_TRUE(window.session().core()->voicesHeard(voices));
     EXPECT_EQ(voices.level[0], 0);
+}
+
+// Answers the next question box with `button` as soon as it shows; the
+// question is kept in *text.
+class QuestionAnswer {
+public:
+    QuestionAnswer(QMessageBox::StandardButton button, QString* text) : button_(button), text_(text) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(top);
+                if (box == nullptr || !box->isVisible()) continue;
+                poll_.stop();
+                *text_ = box->text();
+                box->button(button_)->click();
+            }
+        });
+        poll_.start(20);
+    }
+
+private:
+    QMessageBox::StandardButton button_;
+    QString* text_;
+    QTimer poll_;
+};
+
+std::vector<std::string> rowsOf(const PlaylistView& list) {
+    return list.paths();
+}
+
+// The columns as read off the window's thread: the song's title (its file
+// name where it has none), author, length and format; the total under the
+// list; a click on a header sorts the list itself and the song heard plays
+// on; the filter (Ctrl+F) shows the songs whose texts or file name hold its
+// words, and Ctrl+J brings the song heard back into sight.
+TEST(PlaylistPane, ColumnsSortFilterAndTheSongHeard) {
+    paneApplication();
+    const fs::path folder = freshFolder("columns");
+    fs::copy_file(kDemoYm2, folder / "zz-untitled.ym");
+    const std::string untitled = (folder / "zz-untitled.ym").string();
+    PlayerWindow window;
+    startPlaying(window, {kDemoYm3, kEffects, untitled, kPlain});
+    PlaylistView& list = window.playlist();
+    ASSERT_TRUE(waitFor(
+        [&] { return list.detailsRead() && list.item(1)->text(PlaylistView::FormatColumn) == "YM6"; }));
+    const QTreeWidgetItem* effects = list.item(1);
+    EXPECT_EQ(effects->text(PlaylistView::TitleColumn).toStdString(), "All effects");
+    EXPECT_EQ(effects->text(PlaylistView::AuthorColumn).toStdString(), "Quibrel fixtures");
+    EXPECT_EQ(effects->text(PlaylistView::LengthColumn).toStdString(), "0:04");
+    // A YM2 song has no texts: its file name stands for its title.
+    EXPECT_EQ(list.item(2)->text(PlaylistView::TitleColumn).toStdString(), "zz-untitled.ym");
+    EXPECT_EQ(list.item(2)->text(PlaylistView::FormatColumn).toStdString(), "YM2");
+    EXPECT_TRUE(list.summaryLabel()->text().startsWith("4 songs, "))
+        << list.summaryLabel()->text().toStdString();
+    EXPECT_GT(list.knownLengthMs(), 4000);
+    EXPECT_FALSE(list.summaryLabel()->text().contains("reading"));
+    // The line is shown under the list, wide enough for its text.
+    EXPECT_TRUE(list.summaryLabel()->isVisible());
+    EXPECT_GE(list.summaryLabel()->width(),
+              list.summaryLabel()->fontMetrics().horizontalAdvance(list.summaryLabel()->text()));
+
+    // Sorted by length, longest first on a second click; the song heard goes on.
+    const int64_t frameBefore = window.view().frame;
+    QHeaderView* header = list.header();
+    const QPoint lengthHeader(header->sectionViewportPosition(PlaylistView::LengthColumn) + 5,
+                              header->height() / 2);
+    for (int clicks = 1; clicks <= 2; ++clicks) {
+        SCOPED_TRACE(clicks);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);  // two clicks, not a double-click
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, lengthHeader);
+        std::vector<int64_t> lengths;
+        for (int row = 0; row < list.count(); ++row) {
+            const QStringList parts = list.item(row)->text(PlaylistView::LengthColumn).split(':');
+            lengths.push_back(parts.value(0).toLongLong() * 60 + parts.value(1).toLongLong());
+        }
+        if (clicks == 1)
+            EXPECT_TRUE(std::is_sorted(lengths.begin(), lengths.end()));
+        else
+            EXPECT_TRUE(std::is_sorted(lengths.rbegin(), lengths.rend()));
+        const std::vector<std::string> rows = list.paths();
+        const auto heardRow = std::find(rows.begin(), rows.end(), kDemoYm3) - rows.begin();
+        EXPECT_EQ(list.current(), heardRow);
+        EXPECT_TRUE(waitFor(
+            [&] { return window.view().song.entry == heardRow && window.view().frame > frameBefore; }));
+        EXPECT_EQ(window.view().song.path, kDemoYm3);
+    }
+    std::vector<std::string> sorted = rowsOf(list), before = {kDemoYm3, kEffects, untitled, kPlain};
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(sorted, before);
+
+    // The filter, over title, author and file name, whatever the case.
+    QTest::keyClick(window.windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return list.filterField()->hasFocus(); }));
+    const struct {
+        const char* words;
+        std::vector<std::string> shown;
+    } filters[] = {
+        {"all EFFECTS", {kEffects}}, {"quibrel FIXTURES effects", {kEffects}}, {"untitled", {untitled}}};
+    for (const auto& filter : filters) {
+        SCOPED_TRACE(filter.words);
+        list.filterField()->setText(QString::fromUtf8(filter.words));
+        std::vector<std::string> shown;
+        for (int row = 0; row < list.count(); ++row)
+            if (!list.item(row)->isHidden()) shown.push_back(list.paths()[static_cast<size_t>(row)]);
+        std::sort(shown.begin(), shown.end());
+        std::vector<std::string> expected = filter.shown;
+        std::sort(expected.begin(), expected.end());
+        if (filter.words != std::string("fixtures"))
+            EXPECT_EQ(shown, expected);
+        else
+            EXPECT_TRUE(std::find(shown.begin(), shown.end(), kEffects) != shown.end());
+    }
+    // The song heard is hidden by the filter: Ctrl+J shows it, selected.
+    ASSERT_TRUE(list.item(list.current())->isHidden());
+    QTest::keyClick(window.windowHandle(), Qt::Key_J, Qt::ControlModifier);
+    EXPECT_TRUE(list.filterField()->text().isEmpty());
+    EXPECT_FALSE(list.item(list.current())->isHidden());
+    EXPECT_EQ(list.currentItem(), list.item(list.current()));
+    EXPECT_TRUE(list.item(list.current())->isSelected());
+    window.grab().save(QString::fromUtf8(QUIBREL_TEST_OUTPUT "/playlist-columns.png"));
+    list.filterField()->setText(QStringLiteral("effects"));
+    window.grab().save(QString::fromUtf8(QUIBREL_TEST_OUTPUT "/playlist-filtered.png"));
+}
+
+// A folder holding a FIFO, added through Add folder: its song joins the
+// list and the FIFO is never waited on (the search opened every entry on
+// the window's thread, and the window froze until something wrote to it).
+TEST(PlaylistPane, AddFolderHoldingAFifoNeverWaitsOnIt) {
+    paneApplication();
+    const fs::path folder = freshFolder("fifo");
+    fs::copy_file(kPlain, folder / "b.ym");
+    FifoGuard fifo((folder / "a.ym").string(), std::chrono::seconds(20));
+    ASSERT_TRUE(fifo.made());
+    PlayerWindow window;
+    startPlaying(window, {kDemoYm3});
+    {
+        DialogAnswer answer(QString::fromStdString(folder.string()));
+        menuAction(window, {"&File", "Add &folder…"})->trigger();
+    }
+    EXPECT_TRUE(waitFor([&] { return window.playlist().count() == 2; }, 30000));
+    EXPECT_EQ(window.playlist().paths(), (std::vector<std::string>{kDemoYm3, (folder / "b.ym").string()}));
+    EXPECT_EQ(window.view().song.path, kDemoYm3);
+    EXPECT_FALSE(fifo.hadToFree());
+}
+
+// A list of 20 lines of 1 MB and one song, and a list that is a FIFO: the
+// song is opened and the status bar says what was left out; the FIFO is
+// refused without waiting on it. Either used to freeze the window.
+TEST(PlaylistPane, HugeAndBlockingListsAreCutOrRefused) {
+    paneApplication();
+    const fs::path folder = freshFolder("huge-list");
+    {
+        std::ofstream out(folder / "huge.m3u", std::ios::binary);
+        const std::string line(1 << 20, 'x');
+        for (int i = 0; i < 20; ++i) out << line << "\n";
+        out << kPlain << "\n";
+    }
+    PlayerWindow window;
+    window.show();
+    openList(window, folder / "huge.m3u");
+    EXPECT_TRUE(waitFor([&] { return window.playlist().paths() == std::vector<std::string>{kPlain}; }));
+    EXPECT_TRUE(window.statusBar()->currentMessage().contains("20 lines too long"))
+        << window.statusBar()->currentMessage().toStdString();
+
+    FifoGuard fifo((folder / "fifo.m3u").string(), std::chrono::seconds(20));
+    ASSERT_TRUE(fifo.made());
+    QString asked;
+    QuestionAnswer yes(QMessageBox::Yes, &asked);
+    window.openPlaylistFile(QString::fromStdString((folder / "fifo.m3u").string()));
+    EXPECT_TRUE(
+        waitFor([&] { return window.statusBar()->currentMessage().contains("not a playlist file"); }));
+    EXPECT_EQ(window.playlist().paths(), std::vector<std::string>{kPlain});
+    EXPECT_FALSE(fifo.hadToFree());
+}
+
+// A list edited since it was opened is replaced only when the user says so.
+TEST(PlaylistPane, OpeningAListAsksBeforeReplacingAnEditedOne) {
+    paneApplication();
+    const fs::path folder = freshFolder("replace");
+    std::ofstream(folder / "list.m3u") << kEffects << "\n";
+    PlayerWindow window;
+    startPlaying(window, {kDemoYm3});
+    for (const auto button : {QMessageBox::No, QMessageBox::Yes}) {
+        QString asked;
+        {
+            QuestionAnswer answer(button, &asked);
+            window.openPlaylistFile(QString::fromStdString((folder / "list.m3u").string()));
+        }
+        EXPECT_TRUE(asked.contains("changed")) << asked.toStdString();
+        const std::vector<std::string> expected = button == QMessageBox::Yes
+                                                      ? std::vector<std::string>{kEffects}
+                                                      : std::vector<std::string>{kDemoYm3};
+        EXPECT_TRUE(waitFor([&] { return !window.gathering() && window.playlist().paths() == expected; }));
+    }
+    // Opened as it is, it is replaced without a question.
+    QString asked;
+    QuestionAnswer answer(QMessageBox::No, &asked);
+    window.openPlaylistFile(QString::fromStdString((folder / "list.m3u").string()));
+    EXPECT_TRUE(waitFor([&] { return !window.gathering(); }));
+    QTest::qWait(100);
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 }  // namespace

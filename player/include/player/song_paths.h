@@ -3,12 +3,14 @@
 // subfolders), and lists of paths read from a stream.
 #pragma once
 
+#include <atomic>
 #include <istream>
 #include <string>
 #include <vector>
 
 struct SongPathOptions {
-    bool recursive = false;  // search subfolders too
+    bool recursive = false;                   // search subfolders too
+    const std::atomic<bool>* stop = nullptr;  // when set, a search ends early (its results so far)
 };
 
 // A folder's songs: files whose first bytes are those of an LHA archive or
@@ -28,5 +30,7 @@ std::vector<std::string> collectSongPaths(const std::vector<std::string>& argume
 std::vector<std::string> readPathList(std::istream& in);
 
 // Whether a file begins as a song the formats path reads or names: an LHA
-// header ("-lh?-" or "-lz?-" at byte 2) or a YM magic ("YM", "MIX1").
+// header ("-lh?-" or "-lz?-" at byte 2) or a YM magic ("YM", "MIX1"). Only
+// regular files are read; anything else (a FIFO, a device) is not a song
+// and is passed over without waiting on it.
 bool looksLikeSong(const std::string& path);
