@@ -199,7 +199,7 @@ TEST(PlayerExport, DialogMnemonicsAreUnique) {
     testApplication();
     for (const bool intoFolder : {false, true}) {
         SCOPED_TRACE(intoFolder);
-        ExportDialog dialog(exportFormatChoices(PlayerEngineKind::Classic), intoFolder, "/music/tune");
+        ExportDialog dialog(exportFormatChoices(SoundEngine::Classic), intoFolder, "/music/tune");
         QStringList texts;
         for (const QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
         for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) texts << button->text();
@@ -219,7 +219,7 @@ TEST(PlayerExport, DialogMnemonicsAreUnique) {
 // engine's own, and Opus and the classic WAV keep their own rates.
 TEST(PlayerExport, TypedExtensionChoosesTheFormatAndTheEngineRateIsOffered) {
     testApplication();
-    ExportDialog dialog(exportFormatChoices(PlayerEngineKind::Classic), false, "/music/tune", nullptr, 22050);
+    ExportDialog dialog(exportFormatChoices(SoundEngine::Classic), false, "/music/tune", nullptr, 22050);
     dialog.targetEdit()->setText("/music/tune.FLAC");
     EXPECT_EQ(dialog.format().extension.toStdString(), "flac");
     EXPECT_EQ(dialog.target(), "/music/tune.FLAC");
@@ -228,15 +228,16 @@ TEST(PlayerExport, TypedExtensionChoosesTheFormatAndTheEngineRateIsOffered) {
     dialog.rateBox()->setCurrentIndex(dialog.rateBox()->findData(48000));
     EXPECT_EQ(dialog.format().rate, 48000);
     const ExportJob job =
-        exportJobFor("/music/tune.ym", dialog.target(), dialog.format(), {}, PlayerEngineKind::Classic);
-    EXPECT_EQ(job.encoding.rate, 48000);
+        exportJobFor("/music/tune.ym", dialog.target(), dialog.format(), {}, SoundSettings{});
+    ASSERT_TRUE(job.encoding.has_value());
+    EXPECT_EQ(job.encoding->rate, 48000);
     dialog.targetEdit()->setText("/music/tune.mp3");
     EXPECT_EQ(dialog.format().extension.toStdString(), "mp3");
     dialog.targetEdit()->setText("/music/tune.opus");
     EXPECT_EQ(dialog.format().extension.toStdString(), "opus");
     EXPECT_FALSE(dialog.rateBox()->isEnabled());
     EXPECT_EQ(dialog.format().rate, 0);
-    ExportDialog hifi(exportFormatChoices(PlayerEngineKind::Hifi), false, "/music/tune", nullptr, 44100);
+    ExportDialog hifi(exportFormatChoices(SoundEngine::Hifi), false, "/music/tune", nullptr, 44100);
     EXPECT_EQ(hifi.format().rate, 44100);
 }
 
