@@ -70,8 +70,8 @@ TEST(PlayerExport, SongHeardIsWrittenAsTheCommandLineWritesIt) {
     testApplication();
     PlayerWindow window;
     window.addSongs({kDemoYm3}, true);
-    window.session().settings.waveform = 2;
-    window.session().settings.drumWidth = 4;
+    window.controller().changeSetting(PlayerSetting::Waveform, 2);
+    window.controller().changeSetting(PlayerSetting::DrumWidth, 4);
     const fs::path folder = freshFolder("export-heard");
     whenShown<ExportDialog>([&](ExportDialog* dialog) {
         EXPECT_TRUE(dialog->targetEdit()->text().endsWith("demo-ym3.wav"));
