@@ -10,6 +10,7 @@
 #include "mpris_service.h"
 #include "player_window.h"
 #include "run_statistics.h"
+#include "song_notifier.h"
 
 int main(int argc, char** argv) {
     // SDL would turn SIGINT and SIGTERM into events nobody reads: they end
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     // Two launches at once: the one that lost the name hands over after all.
     if (!claimInstance(window) && handToRunningInstance(named)) return 0;
     publishMpris(window);
+    new SongNotifier(window, QDBusConnection::sessionBus());
     window.restoreSession(songs.empty());
     window.addSongs(songs, true);
     measureRunIfAsked(window);

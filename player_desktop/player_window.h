@@ -55,6 +55,9 @@ public:
     void toggleVoice(int voice);
     void setShuffle(bool on);
     void setRepeat(bool on);
+    // Whether a song that starts while the window is not active is
+    // announced by a desktop notification (Settings menu, kept).
+    bool notifySongs() const;
     // Shown, restored from minimised, raised and activated (a remote's
     // Raise, another launch's songs).
     void bringToFront();
@@ -179,6 +182,7 @@ private:
     std::vector<std::pair<PlayerSetting, QActionGroup*>> settingGroups_;
     std::array<QAction*, 3> voiceActions_{};
     QActionGroup* engineGroup_ = nullptr;
+    QAction* notifyAction_ = nullptr;
 
     QTimer stateTimer_;
     QElapsedTimer lastCommand_;

@@ -140,6 +140,10 @@ void PlayerWindow::buildSettingsMenu(QMenu* menu) {
         action->setData(static_cast<int>(kind));
         engineGroup_->addAction(action);
     }
+    menu->addSeparator();
+    notifyAction_ = menu->addAction(QStringLiteral("&Notify when a song starts"));
+    notifyAction_->setCheckable(true);
+    notifyAction_->setChecked(true);
     syncSettingActions();
 }
 
@@ -163,6 +167,10 @@ void PlayerWindow::setEngine(PlayerEngineKind engine) {
     session_.engine = engine;
     syncSettingActions();
     controller_.restart();
+}
+
+bool PlayerWindow::notifySongs() const {
+    return notifyAction_->isChecked();
 }
 
 void PlayerWindow::openFiles() {
@@ -213,6 +221,7 @@ void PlayerWindow::saveSession() const {
     settings.setValue(QStringLiteral("frame"), static_cast<qlonglong>(heard.hasSong ? heard.frame : 0));
     settings.setValue(QStringLiteral("volume"), volume_->value());
     settings.setValue(QStringLiteral("muted"), controller_.muted());
+    settings.setValue(QStringLiteral("notifications"), notifyAction_->isChecked());
     settings.setValue(QStringLiteral("shuffle"), shuffle_->isChecked());
     settings.setValue(QStringLiteral("repeat"), repeat_->isChecked());
     settings.setValue(QStringLiteral("engine"), static_cast<int>(session_.engine));
@@ -242,6 +251,7 @@ void PlayerWindow::restoreSession(bool withPlaylist) {
     syncSettingActions();
     volume_->setValue(settings.value(QStringLiteral("volume"), 0).toInt());
     setMuted(settings.value(QStringLiteral("muted")).toBool());
+    notifyAction_->setChecked(settings.value(QStringLiteral("notifications"), true).toBool());
     shuffle_->setChecked(settings.value(QStringLiteral("shuffle")).toBool());
     repeat_->setChecked(settings.value(QStringLiteral("repeat")).toBool());
     if (!withPlaylist) return;

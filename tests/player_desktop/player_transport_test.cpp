@@ -18,7 +18,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+
 #include "player_window.h"
+#include "song_notifier.h"
+#include "tests/player_desktop/player_bus.h"
 #include "tests/player_desktop/window_harness.h"
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -26,8 +32,6 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::string kFormats = QUIBREL_TEST_DATA "/formats/";
 const std::string kDemoYm3 = QUIBREL_SOURCE_DIR "/songs/demo-ym3.ym";
@@ -295,6 +299,53 @@ TEST(PlayerTransport, HelpListsTheKeys) {
         EXPECT_TRUE(box->text().contains(QString::fromLatin1(key).toHtmlEscaped())) << key;
     ASSERT_TRUE(box->grab().save(QStringLiteral(QUIBREL_TEST_OUTPUT "/keyboard-shortcuts.png")));
     box->close();
+}
+
+// A desktop's notification service on the test's bus: it keeps each
+// Notify call's arguments and answers with ids of its own.
+class FakeNotifications final : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QLatin1String("Notify")) return false;
+        calls.push_back(message.arguments());
+        connection.send(message.createReply(QVariant::fromValue(static_cast<uint>(100 + calls.size()))));
+        return true;
+    }
+    QString introspect(const QString&) const override { return {}; }
+    std::vector<QList<QVariant>> calls;
+};
+
+// A song that starts while the window is not active is announced: its
+// title, author and file; each notification replaces the one before; none
+// once the setting is off.
+TEST(PlayerTransport, SongStartedInTheBackgroundIsNotified) {
+    testApplication();
+    PrivateBus bus;
+    if (!bus.running()) GTEST_SKIP() << "no dbus-daemon to run a private bus";
+    const QString address = QString::fromStdString(bus.address());
+    QDBusConnection service = QDBusConnection::connectToBus(address, QStringLiteral("notifications-service"));
+    FakeNotifications fake;
+    ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"), &fake));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    PlayerWindow window;  // never shown: not the active window
+    new SongNotifier(window, QDBusConnection::connectToBus(address, QStringLiteral("notifications-client")));
+    window.addSongs({kYm6, kYm5}, true);
+    ASSERT_TRUE(waitFor([&] { return fake.calls.size() == 1; }));
+    const QList<QVariant>& first = fake.calls[0];
+    ASSERT_EQ(first.size(), 8);
+    EXPECT_EQ(first[1].toUInt(), 0u);
+    EXPECT_EQ(first[3].toString().toStdString(), "All effects");
+    EXPECT_EQ(first[4].toString().toStdString(), "Quibrel fixtures\nym6-effects.ym");
+    window.next();
+    ASSERT_TRUE(waitFor([&] { return fake.calls.size() == 2; }));
+    EXPECT_EQ(fake.calls[1][1].toUInt(), 101u);
+    actionNamed(window, "&Notify when a song starts")->setChecked(false);
+    window.previous();
+    ASSERT_TRUE(waitFor([&] { return window.view().song.path == kYm6; }));
+    QTest::qWait(300);
+    EXPECT_EQ(fake.calls.size(), 2u);
+    service.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    service.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
 }
 
 }  // namespace
