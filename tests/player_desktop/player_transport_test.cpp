@@ -203,16 +203,17 @@ TEST(PlayerTransport, ShuffleTurnedOnPlaysEverySongOnce) {
     ShownPlayer player(songs);
     ASSERT_TRUE(player.exposedAndPlaying());
     player.window.next();
-    ASSERT_TRUE(waitFor([&] { return player.window.view().song.entry == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !player.started.empty() && player.started.back() == 1; }));
     buttonNamed(player.window, "Shuffle")->click();
-    std::vector<int> pass{1};
+    const size_t passStart = player.started.size() - 1;
     for (int skip = 0; skip < 20 && player.window.status() != PlayStatus::Stopped; ++skip) {
         const size_t before = player.started.size();
         player.window.next();
         waitFor(
             [&] { return player.started.size() > before || player.window.status() == PlayStatus::Stopped; });
-        if (player.started.size() > before) pass.push_back(player.started.back());
     }
+    std::vector<int> pass(player.started.begin() + static_cast<std::ptrdiff_t>(passStart),
+                          player.started.end());
     std::sort(pass.begin(), pass.end());
     std::vector<int> every(11);
     for (int row = 0; row < 11; ++row) every[static_cast<size_t>(row)] = row;
