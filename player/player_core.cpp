@@ -4,6 +4,7 @@
 #include "player/player_core.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "heard_stream.h"
 #include "player_engine.h"
@@ -46,16 +47,24 @@ void PlayerCore::post(const EngineCommand& command) {
     commandArrived_.notify_one();
 }
 
+// Saturated: a seek of any length lands in the song or past its end (the
+// next song), never wraps; a non-finite one is no seek.
 void PlayerCore::seekBy(double seconds) {
+    constexpr double kLongest = 1.0e7;  // past any song's length
+    if (std::isnan(seconds)) return;
+    seconds = std::clamp(seconds, -kLongest, kLongest);
     post({.kind = EngineCommandKind::SeekBy, .seconds = seconds});
 }
 
 void PlayerCore::seekTo(double seconds) {
+    if (std::isnan(seconds)) return;
+    seconds = std::clamp(seconds, 0.0, 1.0e7);
     post({.kind = EngineCommandKind::SeekTo, .seconds = seconds});
 }
 
 void PlayerCore::seekToFrame(int64_t frame) {
-    post({.kind = EngineCommandKind::SeekFrame, .frame = frame});
+    constexpr int64_t kLastFrame = int64_t{1} << 36;  // past any song, and no overflow in samples
+    post({.kind = EngineCommandKind::SeekFrame, .frame = std::clamp<int64_t>(frame, 0, kLastFrame)});
 }
 
 void PlayerCore::next() {
@@ -81,12 +90,25 @@ void PlayerCore::changeSetting(PlayerSetting setting, int value) {
 }
 
 void PlayerCore::setGain(double decibels) {
+    if (std::isnan(decibels)) return;
     const double clamped = std::clamp(decibels, kMinGainDb, kMaxGainDb);
+    bool muted = false;
     {
         std::lock_guard lock(commandMutex_);
         gainDb_ = clamped;
+        muted = muted_;
     }
-    heard_->setGain(clamped);
+    if (!muted) heard_->setGain(clamped);
+}
+
+void PlayerCore::setMuted(bool muted) {
+    double decibels = 0.0;
+    {
+        std::lock_guard lock(commandMutex_);
+        muted_ = muted;
+        decibels = gainDb_;
+    }
+    heard_->setGain(muted ? -HUGE_VAL : decibels);
 }
 
 void PlayerCore::replacePlaylist(Playlist playlist, std::vector<int> entryMap) {

@@ -10,6 +10,14 @@
 Playlist::Playlist(std::vector<std::string> paths, const PlaylistOptions& options)
     : paths_(std::move(paths)), options_(options) {
     if (options_.shuffle && options_.seed == 0) options_.seed = std::random_device{}() | 1ull;
+    std::vector<bool> seen(paths_.size(), false);
+    bool permutation = options_.passOrder.size() == paths_.size();
+    for (const int entry : options_.passOrder) {
+        if (!permutation) break;
+        permutation = entry >= 0 && entry < size() && !seen[static_cast<size_t>(entry)];
+        if (permutation) seen[static_cast<size_t>(entry)] = true;
+    }
+    if (!permutation) options_.passOrder.clear();
 }
 
 bool Playlist::contains(int64_t place) const {
@@ -20,6 +28,8 @@ bool Playlist::contains(int64_t place) const {
 int Playlist::entryAt(int64_t place) const {
     const int64_t pass = place / size();
     const int index = static_cast<int>(place % size());
+    if (pass == options_.orderedPass && !options_.passOrder.empty())
+        return options_.passOrder[static_cast<size_t>(index)];
     if (!options_.shuffle) return index;
     if (pass != orderPass_) {
         order_.resize(paths_.size());

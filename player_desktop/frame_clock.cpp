@@ -14,10 +14,16 @@ FrameClock::FrameClock(QObject* parent) : QObject(parent) {
 }
 
 void FrameClock::start(double hz) {
+    running_ = true;
     hz_ = hz;
     periods_ = 1;
     since_.start();
     armNext();
+}
+
+void FrameClock::stop() {
+    running_ = false;
+    timer_.stop();
 }
 
 void FrameClock::fire() {

@@ -15,6 +15,9 @@ public:
     explicit FrameClock(QObject* parent = nullptr);
 
     void start(double hz);
+    // No ticks until started again (nothing to draw: idle costs nothing).
+    void stop();
+    bool running() const { return running_; }
     double rate() const { return hz_; }
     int64_t ticks() const { return ticks_; }
 
@@ -30,6 +33,7 @@ private:
     double hz_ = 0.0;
     int64_t periods_ = 0;  // the period the next tick ends
     int64_t ticks_ = 0;
+    bool running_ = false;
 };
 
 // The primary screen's refresh rate, 60 where it tells none.

@@ -38,8 +38,7 @@ InstanceAdaptor::InstanceAdaptor(QObject* holder, PlayerWindow& window)
 // window comes forward either way.
 void InstanceAdaptor::AddSongs(const QStringList& paths, bool play) {
     window_.addPaths(paths, play);
-    window_.raise();
-    window_.activateWindow();
+    window_.bringToFront();
 }
 
 QStringList InstanceAdaptor::Playlist() const {

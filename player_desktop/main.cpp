@@ -8,6 +8,7 @@
 #include "mpris_service.h"
 #include "player_window.h"
 #include "run_statistics.h"
+#include "song_notifier.h"
 
 int main(int argc, char** argv) {
     // SDL would turn SIGINT and SIGTERM into events nobody reads: they end
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     // Two launches at once: the one that lost the name hands over after all.
     if (!claimInstance(window) && handToRunningInstance(named)) return 0;
     publishMpris(window);
+    new SongNotifier(window, QDBusConnection::sessionBus());
     // Songs named join the last session's list (folders searched off the
     // window's thread) and the first of them plays.
     window.restoreSession(true);

@@ -49,9 +49,7 @@ QStringList MprisRootAdaptor::supportedMimeTypes() const {
 }
 
 void MprisRootAdaptor::Raise() {
-    window_.show();
-    window_.raise();
-    window_.activateWindow();
+    window_.bringToFront();
 }
 
 void MprisRootAdaptor::Quit() {
@@ -66,12 +64,21 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(QObject* holder, PlayerWindow& window)
     connect(&window, &PlayerWindow::stateChanged, this,
             [this] { announce({QStringLiteral("PlaybackStatus")}); });
     connect(&window, &PlayerWindow::seeked, this, [this](int64_t at) { Q_EMIT Seeked(at); });
+    connect(&window, &PlayerWindow::modesChanged, this, [this] {
+        announce({QStringLiteral("LoopStatus"), QStringLiteral("Shuffle")});
+    });
 }
 
 QString MprisPlayerAdaptor::playbackStatus() const {
-    const PlayerView view = window_.view();
-    if (!view.hasSong || window_.stopped()) return QStringLiteral("Stopped");
-    return view.state == PlayState::Paused ? QStringLiteral("Paused") : QStringLiteral("Playing");
+    switch (window_.status()) {
+        case PlayStatus::Playing:
+            return QStringLiteral("Playing");
+        case PlayStatus::Paused:
+            return QStringLiteral("Paused");
+        case PlayStatus::Stopped:
+            break;
+    }
+    return QStringLiteral("Stopped");
 }
 
 QVariantMap MprisPlayerAdaptor::metadata() const {
@@ -83,12 +90,18 @@ QVariantMap MprisPlayerAdaptor::metadata() const {
                QVariant::fromValue<qlonglong>(microseconds(view.song.lengthSamples, view.sampleRate)));
     const QString path = QString::fromStdString(view.song.path);
     map.insert(QStringLiteral("xesam:url"), QUrl::fromLocalFile(path).toString());
-    const QString title = songText(view.song.title);
+    // The texts as the song has them: a desktop shows them as it shows
+    // any text, nothing of ours escaped in them.
+    const QString title = plainSongText(view.song.title);
     map.insert(QStringLiteral("xesam:title"), title.isEmpty() ? path.section(QChar('/'), -1) : title);
-    if (!view.song.author.empty())
-        map.insert(QStringLiteral("xesam:artist"), QStringList{songText(view.song.author)});
+    if (!view.song.author.empty()) {
+        map.insert(QStringLiteral("xesam:artist"), QStringList{plainSongText(view.song.author)});
+        map.insert(QStringLiteral("xesam:albumArtist"), QStringList{plainSongText(view.song.author)});
+    }
     if (!view.song.comment.empty())
-        map.insert(QStringLiteral("xesam:comment"), QStringList{songText(view.song.comment)});
+        map.insert(QStringLiteral("xesam:comment"), QStringList{plainSongText(view.song.comment)});
+    map.insert(QStringLiteral("xesam:genre"), QStringList{QStringLiteral("Chiptune")});
+    if (view.song.entry >= 0) map.insert(QStringLiteral("xesam:trackNumber"), view.song.entry + 1);
     return map;
 }
 
@@ -103,7 +116,9 @@ double MprisPlayerAdaptor::volume() const {
     return std::pow(10.0, window_.view().gainDb / 20.0);
 }
 
+// Not a number or infinite: refused, the volume stays.
 void MprisPlayerAdaptor::setVolume(double volume) {
+    if (!std::isfinite(volume)) return;
     const double decibels = volume <= 0.0 ? kMinGainDb : 20.0 * std::log10(volume);
     window_.setVolumeDb(static_cast<int>(std::lround(decibels)));
 }
@@ -132,10 +147,34 @@ void MprisPlayerAdaptor::Play() {
     window_.play();
 }
 
+QString MprisPlayerAdaptor::loopStatus() const {
+    return window_.controller().repeat() ? QStringLiteral("Playlist") : QStringLiteral("None");
+}
+
+// The player repeats lists, not single songs: "Track" repeats the list too.
+void MprisPlayerAdaptor::setLoopStatus(const QString& status) {
+    window_.setRepeat(status != QLatin1String("None"));
+}
+
+bool MprisPlayerAdaptor::shuffle() const {
+    return window_.controller().shuffle();
+}
+
+void MprisPlayerAdaptor::setShuffle(bool on) {
+    window_.setShuffle(on);
+}
+
+// Any offset: the core saturates it, and a seek past the song's end goes
+// on to the next song.
 void MprisPlayerAdaptor::Seek(qlonglong offset) {
     const PlayerView view = window_.view();
     if (!view.hasSong) return;
-    window_.seekToFrame(frameAt(position() + offset, view.song));
+    window_.seekBy(static_cast<double>(offset) / 1e6);
+    const qlonglong length = microseconds(view.song.lengthSamples, view.sampleRate);
+    const qlonglong from = position();
+    const qlonglong to =
+        offset > 0 ? (offset > length - from ? length : from + offset) : (offset < -from ? 0 : from + offset);
+    if (to < length) Q_EMIT Seeked(to);
 }
 
 // Ignored when the track is not the one heard, as the interface asks.
@@ -146,9 +185,13 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& track, qlonglong at)
     window_.seekToFrame(frameAt(at, view.song));
 }
 
+// A file URI naming no file is refused.
 void MprisPlayerAdaptor::OpenUri(const QString& uri) {
     const QUrl url(uri);
-    if (url.isLocalFile()) window_.addPaths({url.toLocalFile()}, true);
+    if (!url.isLocalFile()) return;
+    const QString path = url.toLocalFile();
+    if (path.isEmpty() || path == QLatin1String("/")) return;
+    window_.addPaths({path}, true);
 }
 
 void MprisPlayerAdaptor::announce(const QStringList& names) const {
@@ -156,6 +199,8 @@ void MprisPlayerAdaptor::announce(const QStringList& names) const {
     for (const QString& name : names) {
         if (name == QLatin1String("Metadata")) changed.insert(name, metadata());
         if (name == QLatin1String("PlaybackStatus")) changed.insert(name, playbackStatus());
+        if (name == QLatin1String("LoopStatus")) changed.insert(name, loopStatus());
+        if (name == QLatin1String("Shuffle")) changed.insert(name, shuffle());
     }
     QDBusMessage signal = QDBusMessage::createSignal(kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                      QStringLiteral("PropertiesChanged"));

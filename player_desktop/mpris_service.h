@@ -1,7 +1,8 @@
 // The player as a remote-controllable media player for the desktop (the
 // MPRIS interfaces on /org/mpris/MediaPlayer2, bus name
 // org.mpris.MediaPlayer2.quibrel_player): play, pause, next, previous,
-// seek and set position, the song's metadata, the play state and position.
+// seek and set position, volume, loop status (None or Playlist) and
+// shuffle, the song's metadata, the play state and position.
 #pragma once
 
 #include <QDBusAbstractAdaptor>
@@ -48,6 +49,8 @@ class MprisPlayerAdaptor final : public QDBusAbstractAdaptor {
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(double Volume READ volume WRITE setVolume)
+    Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
+    Q_PROPERTY(bool Shuffle READ shuffle WRITE setShuffle)
     Q_PROPERTY(double Rate READ rate WRITE setRate)
     Q_PROPERTY(double MinimumRate READ rate)
     Q_PROPERTY(double MaximumRate READ rate)
@@ -64,6 +67,10 @@ public:
     qlonglong position() const;
     double volume() const;
     void setVolume(double volume);
+    QString loopStatus() const;
+    void setLoopStatus(const QString& status);
+    bool shuffle() const;
+    void setShuffle(bool on);
     double rate() const { return 1.0; }
     void setRate(double) {}
     bool canControl() const { return true; }

@@ -27,7 +27,7 @@ int PlayerSession::viewSamples(int sampleRate) const {
     return samples;
 }
 
-PlayerOptions PlayerSession::options() const {
+PlayerOptions PlayerSession::options(const PlayerSettings& settings, double gainDb) const {
     PlayerOptions options;
     options.settings = settings;
     options.gainDb = gainDb;
@@ -48,15 +48,13 @@ PlayerOptions PlayerSession::options() const {
     return options;
 }
 
-void PlayerSession::load(const std::vector<std::string>& paths, const PlaylistOptions& order, int entry,
-                         int64_t frame, bool paused) {
+void PlayerSession::load(Playlist playlist, const PlayerSettings& settings, double gainDb,
+                         const std::function<void(PlayerCore&)>& prepare) {
     const bool hadSound = runner_ != nullptr;
     close();
-    if (paths.empty()) return;
-    core_ = std::make_unique<PlayerCore>(Playlist(paths, order), options());
-    if (entry >= 0) core_->playEntry(entry);
-    if (frame > 0) core_->seekToFrame(frame);
-    core_->setPaused(paused);
+    if (playlist.size() == 0) return;
+    core_ = std::make_unique<PlayerCore>(std::move(playlist), options(settings, gainDb));
+    prepare(*core_);
     if (hadSound) {
         std::string error;
         startSound(error);

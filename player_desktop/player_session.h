@@ -9,34 +9,32 @@
 #include <string>
 #include <vector>
 
+#include "player/player_controller.h"
 #include "player/player_core.h"
 #include "player/player_runner.h"
 #include "player/sound_output.h"
 #include "sound/sound_settings.h"
 
-class PlayerSession {
+class PlayerSession final : public CoreHost {
 public:
     PlayerSession() = default;
-    ~PlayerSession();
+    ~PlayerSession() override;
     PlayerSession(const PlayerSession&) = delete;
     PlayerSession& operator=(const PlayerSession&) = delete;
 
-    // A new core over paths, starting at entry (from frame, paused or not);
-    // entry -1 plays from the first song. An empty list has no core.
-    void load(const std::vector<std::string>& paths, const PlaylistOptions& order, int entry, int64_t frame,
-              bool paused);
+    // A new core over playlist with the engine chosen, its sound started
+    // if the old one's was. An empty list has no core.
+    void load(Playlist playlist, const PlayerSettings& settings, double gainDb,
+              const std::function<void(PlayerCore&)>& prepare) override;
     // Opens the sound output when it is not open; false with the reason.
     bool startSound(std::string& error);
     bool soundRunning() const { return runner_ != nullptr; }
     // Why the output stopped by itself (a device lost), or empty.
     std::string soundLost() const;
 
-    PlayerCore* core() { return core_.get(); }
-    const PlayerCore* core() const { return core_.get(); }
+    PlayerCore* core() override { return core_.get(); }
+    const PlayerCore* core() const override { return core_.get(); }
 
-    // What a new core starts with: kept here so that it outlives the core.
-    PlayerSettings settings;
-    double gainDb = 0.0;
     SoundSettings sound;  // the engine and how it sounds
     // The voice views' frames a second: the voices heard move on at least
     // as often (see viewSamples).
@@ -44,7 +42,7 @@ public:
 
 private:
     void close();
-    PlayerOptions options() const;
+    PlayerOptions options(const PlayerSettings& settings, double gainDb) const;
     int viewSamples(int sampleRate) const;
 
     std::unique_ptr<PlayerCore> core_;

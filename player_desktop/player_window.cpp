@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QShortcut>
 #include <QSplitter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -32,6 +33,17 @@ QPushButton* button(const QString& text, const QString& name, QStyle::StandardPi
     push->setFocusPolicy(Qt::StrongFocus);
     return push;
 }
+
+// A click on the seek bar lands where it is, not a page further.
+class ClickToSeekStyle final : public QProxyStyle {
+public:
+    explicit ClickToSeekStyle(QStyle* base) : QProxyStyle(base->name()) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* answer) const override {
+        if (hint == SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+};
 
 }  // namespace
 
@@ -104,6 +116,9 @@ QWidget* PlayerWindow::buildTransport() {
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     seekBar_ = new QSlider(Qt::Horizontal);
+    auto* clickToSeek = new ClickToSeekStyle(seekBar_->style());
+    clickToSeek->setParent(seekBar_);
+    seekBar_->setStyle(clickToSeek);
     seekBar_->setAccessibleName(QStringLiteral("Seek"));
     seekBar_->setFocusPolicy(Qt::StrongFocus);
     seekBar_->setRange(0, 0);
@@ -148,6 +163,10 @@ QWidget* PlayerWindow::buildTransport() {
     volumeLabel_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     volumeLabel_->setMinimumWidth(volumeLabel_->fontMetrics().horizontalAdvance(QStringLiteral("-36 dB ")));
     connect(volume_, &QSlider::valueChanged, this, [this](int decibels) { setVolume(decibels); });
+    mute_ = button(QString(), QStringLiteral("Mute"), QStyle::SP_MediaVolume, this);
+    mute_->setCheckable(true);
+    connect(mute_, &QPushButton::toggled, this, [this](bool on) { setMuted(on); });
+    buttons->addWidget(mute_);
     buttons->addWidget(volumeName);
     buttons->addWidget(volume_);
     buttons->addWidget(volumeLabel_);
@@ -193,8 +212,14 @@ QWidget* PlayerWindow::buildPlaylistPane() {
     connect(add, &QPushButton::clicked, this, [this] { openFiles(); });
     connect(folder, &QPushButton::clicked, this, [this] { addFolder(); });
     connect(remove, &QPushButton::clicked, this, [this] { removeSelected(); });
-    for (QPushButton* mode : {shuffle_, repeat_})
-        connect(mode, &QPushButton::toggled, this, [this] { listEdited(); });
+    connect(shuffle_, &QPushButton::toggled, this, [this](bool on) {
+        controller_.setShuffle(on);
+        Q_EMIT modesChanged();
+    });
+    connect(repeat_, &QPushButton::toggled, this, [this](bool on) {
+        controller_.setRepeat(on);
+        Q_EMIT modesChanged();
+    });
     for (QPushButton* push : {add, folder, remove}) buttons->addWidget(push);
     buttons->addStretch(1);
     buttons->addWidget(shuffle_);

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <array>
 #include <memory>
 #include <string>
@@ -47,7 +49,8 @@ public:
     void restoreSession(bool withPlaylist);
     void saveSession() const;
 
-    // Transport, for the buttons, keys and remotes.
+    // Transport, for the buttons, keys and remotes: each goes to the
+    // controller, which holds the rules.
     void playPause();
     void play();
     void pause();
@@ -57,6 +60,16 @@ public:
     void seekToFrame(int64_t frame);
     void seekBy(double seconds);
     void setVolumeDb(int decibels);
+    void setMuted(bool muted);
+    void toggleVoice(int voice);
+    void setShuffle(bool on);
+    void setRepeat(bool on);
+    // Whether a song that starts while the window is not active is
+    // announced by a desktop notification (Settings menu, kept).
+    bool notifySongs() const;
+    // Shown, restored from minimised, raised and activated (a remote's
+    // Raise, another launch's songs).
+    void bringToFront();
 
     // Exports: the song heard (else the one selected) or the songs
     // selected, through the Export dialog.
@@ -73,7 +86,10 @@ public:
 
     // What is heard, for remotes.
     PlayerView view() const;
-    bool stopped() const { return stopped_; }
+    PlayStatus status() const { return controller_.status(); }
+    bool stopped() const { return status() == PlayStatus::Stopped; }
+    PlayerController& controller() { return controller_; }
+    const PlayerController& controller() const { return controller_; }
     PlayerSession& session() { return session_; }
     PlaylistView& playlist() { return *playlist_; }
     // The voices' views and the clock they are redrawn on, for a run that
@@ -86,11 +102,18 @@ Q_SIGNALS:
     void songChanged();
     void stateChanged();
     void seeked(int64_t microseconds);
+    // Shuffle or Repeat was turned on or off.
+    void modesChanged();
+    // A song started (for a desktop notification).
+    void songStarted(const SongInfo& song);
     // An export finished, was cancelled or failed (its words in the status bar).
     void exportEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The player's keys, wherever the focus is (see player_window_keys.cpp).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // Files dropped anywhere else on the window go to the playlist too.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -108,8 +131,14 @@ private:
     void addRadioGroup(QMenu* menu, const QString& title, const QStringList& names, PlayerSetting setting);
 
     void reload(int entry, int64_t frame, bool paused);
-    void reloadKeepingSong(int entryNow);
+    std::vector<ListSong> rows() const;
+    int selectedRow() const;
     void listEdited();
+    bool playerKey(const QWidget* focus, QKeyEvent* key);
+    void showKeys();
+    void pace();
+    // A command was given: the state is looked at often for a moment.
+    void commanded();
     void startSound();
     void refreshState();
     void refreshVoices();
@@ -138,11 +167,10 @@ private:
     void showExportFailures(const QString& text);
 
     PlayerSession session_;
-    std::vector<uint64_t> coreIds_;  // the playlist rows the core's list holds, by id
-    bool stopped_ = false;
+    PlayerController controller_{session_};
     int lastEntry_ = -1;
     bool songHeard_ = false;
-    PlayState lastState_ = PlayState::Ended;
+    PlayStatus lastStatus_ = PlayStatus::Stopped;
 
     QLabel* fileLabel_ = nullptr;
     QLabel* titleLabel_ = nullptr;
@@ -154,6 +182,7 @@ private:
     QSlider* seekBar_ = nullptr;
     QPushButton* playButton_ = nullptr;
     QSlider* volume_ = nullptr;
+    QPushButton* mute_ = nullptr;
     QLabel* volumeLabel_ = nullptr;
     std::array<VoiceView*, 3> voices_{};
     PlaylistView* playlist_ = nullptr;
@@ -165,8 +194,10 @@ private:
     std::array<QAction*, 3> voiceActions_{};
     QActionGroup* engineGroup_ = nullptr;
     QActionGroup* machineGroup_ = nullptr;  // the hi-fi engine's machine; data: SoundMachine
+    QAction* notifyAction_ = nullptr;
 
     QTimer stateTimer_;
+    QElapsedTimer lastCommand_;
     FrameClock voiceClock_;
     std::unique_ptr<ExportRunner> export_;
     QProgressDialog* exportProgress_ = nullptr;

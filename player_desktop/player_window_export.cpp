@@ -121,7 +121,7 @@ bool PlayerWindow::startExport(const std::vector<std::string>& songs, const std:
     if (!mayReplace(outputs)) return false;
     std::vector<ExportJob> jobs;
     for (size_t i = 0; i < songs.size(); ++i)
-        jobs.push_back(exportJobFor(songs[i], outputs[i], format, session_.settings, session_.sound));
+        jobs.push_back(exportJobFor(songs[i], outputs[i], format, controller_.settings(), session_.sound));
     export_ = std::make_unique<ExportRunner>(std::move(jobs), std::move(run));
     exportProgress_ =
         new QProgressDialog(QStringLiteral("Exporting…"), QStringLiteral("Cancel"), 0, 1000, this);

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QShortcut>
+#include <QApplication>
 
 #include "io/output_file.h"
 #include "player/m3u_list.h"
@@ -53,27 +54,28 @@ void PlayerWindow::buildMenus() {
     file->addSeparator();
     file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this, [this] { close(); });
 
+    // The keys are the player's wherever the focus is (see playerKey); the
+    // menu names them.
     QMenu* playback = menuBar()->addMenu(QStringLiteral("&Playback"));
-    playback->addAction(QStringLiteral("Play / pause\tSpace"), this, [this] { playPause(); });
-    playback->addAction(QStringLiteral("Stop"), this, [this] { stop(); });
-    playback->addAction(QStringLiteral("Previous song"), this, [this] { previous(); });
-    playback->addAction(QStringLiteral("Next song"), this, [this] { next(); });
-    playback->addAction(QStringLiteral("Back 5 seconds\tLeft"), this, [this] { seekBy(-5.0); });
-    playback->addAction(QStringLiteral("On 5 seconds\tRight"), this, [this] { seekBy(5.0); });
+    playback->addAction(QStringLiteral("&Play / pause\tSpace"), this, [this] { playPause(); });
+    playback->addAction(QStringLiteral("&Stop\tS"), this, [this] { stop(); });
+    playback->addAction(QStringLiteral("P&revious song\tP"), this, [this] { previous(); });
+    playback->addAction(QStringLiteral("&Next song\tN"), this, [this] { next(); });
+    playback->addAction(QStringLiteral("&Back 5 seconds\tLeft"), this, [this] { seekBy(-5.0); });
+    playback->addAction(QStringLiteral("&On 5 seconds\tRight"), this, [this] { seekBy(5.0); });
+    playback->addSeparator();
+    playback->addAction(QStringLiteral("Volume &up\t+"), this, [this] { setVolumeDb(volume_->value() + 3); });
+    playback->addAction(QStringLiteral("Volume &down\t-"), this,
+                        [this] { setVolumeDb(volume_->value() - 3); });
+    playback->addAction(QStringLiteral("&Mute\tM"), this, [this] { setMuted(!controller_.muted()); });
     buildSettingsMenu(menuBar()->addMenu(QStringLiteral("&Settings")));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("&Keyboard shortcuts"), QKeySequence(Qt::Key_F1), this,
+                    [this] { showKeys(); });
 
-    // Window-wide keys; a list's or slider's own use of them gives way.
-    const auto key = [this](QKeySequence sequence, auto&& action) {
-        auto* shortcut = new QShortcut(sequence, this);
-        connect(shortcut, &QShortcut::activated, this, action);
-    };
-    key(QKeySequence(Qt::Key_Space), [this] { playPause(); });
-    key(QKeySequence(Qt::Key_Left), [this] { seekBy(-5.0); });
-    key(QKeySequence(Qt::Key_Right), [this] { seekBy(5.0); });
-    key(QKeySequence(QKeySequence::Delete), [this] { removeSelected(); });
-    key(QKeySequence(Qt::Key_MediaPlay), [this] { playPause(); });
-    key(QKeySequence(Qt::Key_MediaNext), [this] { next(); });
-    key(QKeySequence(Qt::Key_MediaPrevious), [this] { previous(); });
+    auto* remove = new QShortcut(QKeySequence(QKeySequence::Delete), this);
+    connect(remove, &QShortcut::activated, this, [this] { removeSelected(); });
+    qApp->installEventFilter(this);
 }
 
 void PlayerWindow::addRadioGroup(QMenu* menu, const QString& title, const QStringList& names,
@@ -133,11 +135,15 @@ void PlayerWindow::buildSettingsMenu(QMenu* menu) {
         const SoundMachine kind = *parseSoundMachine(name);
         addMachine(QString::fromUtf8(soundMachineWords(kind)), kind);
     }
+    menu->addSeparator();
+    notifyAction_ = menu->addAction(QStringLiteral("&Notify when a song starts"));
+    notifyAction_->setCheckable(true);
+    notifyAction_->setChecked(true);
     syncSettingActions();
 }
 
 void PlayerWindow::syncSettingActions() {
-    const PlayerSettings& settings = session_.settings;
+    const PlayerSettings& settings = controller_.settings();
     for (const auto& [setting, group] : settingGroups_)
         for (QAction* action : group->actions())
             action->setChecked(action->data().toInt() == settingValue(settings, setting));
@@ -169,16 +175,13 @@ void PlayerWindow::setMachine(SoundMachine machine) {
 
 void PlayerWindow::changeSound(const SoundSettings& sound) {
     if (sound.engine == session_.sound.engine && sound.machine == session_.sound.machine) return;
-    const PlayerView heard = view();
-    const double seconds = heard.hasSong && heard.song.frameRate > 0
-                               ? static_cast<double>(heard.frame) / heard.song.frameRate
-                               : 0.0;
     session_.sound = sound;
     syncSettingActions();
-    if (heard.hasSong) {
-        reload(heard.song.entry, static_cast<int64_t>(seconds * heard.song.frameRate),
-               heard.state == PlayState::Paused);
-    }
+    controller_.restart();
+}
+
+bool PlayerWindow::notifySongs() const {
+    return notifyAction_->isChecked();
 }
 
 void PlayerWindow::openFiles() {
@@ -193,7 +196,7 @@ void PlayerWindow::addFolder() {
     addPaths({folder}, false);
 }
 
-// Removing the song heard stops the player, as at a start.
+// The song heard, removed, plays on to its end (see PlayerController).
 void PlayerWindow::removeSelected() {
     const QList<QTreeWidgetItem*> chosen = playlist_->selectedItems();
     if (chosen.isEmpty()) return;
@@ -227,11 +230,13 @@ void PlayerWindow::saveSession() const {
     settings.setValue(QStringLiteral("entry"), heard.hasSong ? heard.song.entry : -1);
     settings.setValue(QStringLiteral("frame"), static_cast<qlonglong>(heard.hasSong ? heard.frame : 0));
     settings.setValue(QStringLiteral("volume"), volume_->value());
+    settings.setValue(QStringLiteral("muted"), controller_.muted());
+    settings.setValue(QStringLiteral("notifications"), notifyAction_->isChecked());
     settings.setValue(QStringLiteral("shuffle"), shuffle_->isChecked());
     settings.setValue(QStringLiteral("repeat"), repeat_->isChecked());
     settings.setValue(QStringLiteral("engine"), static_cast<int>(session_.sound.engine));
     settings.setValue(QStringLiteral("machine"), QString::fromUtf8(soundMachineName(session_.sound.machine)));
-    const PlayerSettings& s = session_.settings;
+    const PlayerSettings& s = controller_.settings();
     settings.setValue(QStringLiteral("waveform"), s.waveform);
     settings.setValue(QStringLiteral("volumeCurve"), s.volumeCurve);
     settings.setValue(QStringLiteral("drumWidth"), s.drumWidth);
@@ -245,12 +250,13 @@ void PlayerWindow::saveSession() const {
 void PlayerWindow::restoreSession(bool withPlaylist) {
     QSettings settings;
     restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
-    PlayerSettings& s = session_.settings;
+    PlayerSettings s = controller_.settings();
     s.waveform = std::clamp(settings.value(QStringLiteral("waveform"), s.waveform).toInt(), 0, 4);
     s.volumeCurve = std::clamp(settings.value(QStringLiteral("volumeCurve"), s.volumeCurve).toInt(), 0, 2);
     s.drumWidth = settings.value(QStringLiteral("drumWidth"), 8).toInt() == 4 ? 4 : 8;
     const QList<QVariant> voices = settings.value(QStringLiteral("voices")).toList();
     for (int v = 0; v < 3 && v < voices.size(); ++v) s.voiceEnabled[v] = voices[v].toInt() != 0 ? 1 : 0;
+    controller_.setSettings(s);
     session_.sound.engine =
         settings.value(QStringLiteral("engine")).toInt() == static_cast<int>(SoundEngine::Hifi)
             ? SoundEngine::Hifi
@@ -260,7 +266,8 @@ void PlayerWindow::restoreSession(bool withPlaylist) {
             .value_or(SoundMachine::Song);
     syncSettingActions();
     volume_->setValue(settings.value(QStringLiteral("volume"), 0).toInt());
-    const QSignalBlocker shuffleQuiet(shuffle_), repeatQuiet(repeat_);
+    setMuted(settings.value(QStringLiteral("muted")).toBool());
+    notifyAction_->setChecked(settings.value(QStringLiteral("notifications"), true).toBool());
     shuffle_->setChecked(settings.value(QStringLiteral("shuffle")).toBool());
     repeat_->setChecked(settings.value(QStringLiteral("repeat")).toBool());
     if (!withPlaylist) return;

@@ -1,77 +1,52 @@
 // The window's transport and what it shows of the run: commands go to the
-// core, the core's view and events come back on timers. A playlist edit
-// hands the edited list to the core, which goes on with the song heard
-// without a break; files dropped on the window join the list.
+// controller, what is heard and the events come back on timers. A playlist
+// edit hands the edited rows to the controller, which goes on with the song
+// heard without a break; files dropped on the window join the list.
 #include <QCloseEvent>
 #include <QFormLayout>
+#include <QStatusBar>
+#include <QStyle>
 #include <algorithm>
 
 #include "player_window.h"
 #include "song_texts.h"
 
-namespace {
-
-constexpr double kSeekStepSeconds = 5.0;
-
-}  // namespace
-
 PlayerView PlayerWindow::view() const {
-    const PlayerCore* core = session_.core();
-    return core != nullptr ? core->view() : PlayerView{};
+    return controller_.view();
 }
 
-PlaylistOptions PlayerWindow::order() const {
-    PlaylistOptions options;
-    options.shuffle = shuffle_->isChecked();
-    options.loop = repeat_->isChecked();
-    return options;
+std::vector<ListSong> PlayerWindow::rows() const {
+    const std::vector<uint64_t> ids = playlist_->ids();
+    const std::vector<std::string> paths = playlist_->paths();
+    std::vector<ListSong> songs(ids.size());
+    for (size_t row = 0; row < ids.size(); ++row) songs[row] = {ids[row], paths[row]};
+    return songs;
+}
+
+// The row Play starts at when nothing is heard: the first one selected.
+int PlayerWindow::selectedRow() const {
+    int row = -1;
+    for (const QListWidgetItem* item : playlist_->selectedItems()) {
+        const int at = playlist_->row(item);
+        if (row < 0 || at < row) row = at;
+    }
+    return row;
 }
 
 void PlayerWindow::reload(int entry, int64_t frame, bool paused) {
-    session_.load(playlist_->paths(), order(), entry, frame, paused);
-    coreIds_ = playlist_->ids();
-    stopped_ = false;
-    lastEntry_ = -1;
+    commanded();
+    controller_.setSongs(rows());
+    controller_.playRow(entry, frame, paused);
+    lastEntry_ = -2;
     if (!session_.soundRunning()) startSound();
     refreshState();
 }
 
-// After an edit: the song heard (now at entryNow, -1 if removed) goes on
-// from its frame, paused if it was.
-void PlayerWindow::reloadKeepingSong(int entryNow) {
-    const PlayerView heard = view();
-    const bool paused = heard.state == PlayState::Paused || stopped_;
-    if (entryNow >= 0 && heard.hasSong) {
-        const bool wasStopped = stopped_;
-        reload(entryNow, heard.frame, paused);
-        stopped_ = wasStopped;
-    } else {
-        reload(-1, 0, true);
-        stopped_ = true;
-    }
-}
-
-// After an edit of the list (songs added, moved, removed; another order or
-// repeat mode): while the core plays (or is paused) and the song heard stays
-// in the list, the core takes the new list in place and the song goes on
-// sample for sample; otherwise a new core, as at a start.
+// After an edit of the list (songs added, moved, removed): the controller
+// goes on with the song heard.
 void PlayerWindow::listEdited() {
-    PlayerCore* core = session_.core();
-    const PlayerView heard = view();
-    const std::vector<uint64_t> ids = playlist_->ids();
-    std::vector<int> entryMap(coreIds_.size(), -1);
-    for (size_t old = 0; old < coreIds_.size(); ++old) {
-        const auto at = std::find(ids.begin(), ids.end(), coreIds_[old]);
-        if (at != ids.end()) entryMap[old] = static_cast<int>(at - ids.begin());
-    }
-    const int heardEntry =
-        heard.hasSong && heard.song.entry >= 0 && heard.song.entry < static_cast<int>(entryMap.size())
-            ? entryMap[static_cast<size_t>(heard.song.entry)]
-            : -1;
-    const bool heardRemoved = heard.hasSong && heardEntry < 0;
-    if (core == nullptr || stopped_ || core->finished() || heardRemoved) return reloadKeepingSong(heardEntry);
-    core->replacePlaylist(Playlist(playlist_->paths(), order()), std::move(entryMap));
-    coreIds_ = ids;
+    commanded();
+    controller_.setSongs(rows());
     lastEntry_ = -2;  // the heard song's row may have moved: bold it again
     refreshState();
 }
@@ -89,66 +64,62 @@ void PlayerWindow::startSound() {
 
 void PlayerWindow::addSongs(const std::vector<std::string>& paths, bool playNow) {
     if (paths.empty()) return;
+    commanded();
     const int first = playlist_->count();
     playlist_->addPaths(paths);
-    if (playNow || session_.core() == nullptr) {
-        reload(first, 0, false);
-    } else {
-        listEdited();
-    }
+    controller_.songsAdded(rows(), first, playNow);
+    lastEntry_ = -2;
+    if (!session_.soundRunning()) startSound();
+    refreshState();
 }
 
 void PlayerWindow::playPause() {
-    if (stopped_ || session_.core() == nullptr) return play();
-    session_.core()->togglePause();
+    commanded();
+    controller_.playPause(selectedRow());
+    if (!session_.soundRunning()) startSound();
     refreshState();
 }
 
 void PlayerWindow::play() {
-    PlayerCore* core = session_.core();
-    if (core == nullptr) return;
-    if (stopped_ || core->finished()) {
-        reload(std::max(playlist_->current(), 0), 0, false);
-        return;
-    }
-    core->setPaused(false);
+    commanded();
+    controller_.play(selectedRow());
+    if (!session_.soundRunning()) startSound();
     refreshState();
 }
 
 void PlayerWindow::pause() {
-    if (session_.core() != nullptr) session_.core()->setPaused(true);
+    commanded();
+    controller_.pause();
     refreshState();
 }
 
-// Stop: the song heard back to its start, paused.
 void PlayerWindow::stop() {
-    PlayerCore* core = session_.core();
-    if (core == nullptr) return;
-    core->setPaused(true);
-    core->seekToFrame(0);
-    stopped_ = true;
+    commanded();
+    controller_.stop();
     refreshState();
 }
 
 void PlayerWindow::next() {
-    if (session_.core() != nullptr) session_.core()->next();
+    commanded();
+    controller_.next();
 }
 
 void PlayerWindow::previous() {
-    if (session_.core() != nullptr) session_.core()->previous();
+    commanded();
+    controller_.previous();
 }
 
 void PlayerWindow::seekToFrame(int64_t frame) {
-    if (session_.core() == nullptr) return;
-    session_.core()->seekToFrame(frame);
+    commanded();
+    controller_.seekToFrame(frame);
     const PlayerView heard = view();
-    if (heard.hasSong && heard.song.frameRate > 0) Q_EMIT seeked(frame * 1000000 / heard.song.frameRate);
+    if (heard.hasSong && heard.song.frameRate > 0)
+        Q_EMIT seeked(std::max<int64_t>(frame, 0) * 1000000 / heard.song.frameRate);
 }
 
 void PlayerWindow::seekBy(double seconds) {
-    const PlayerView heard = view();
-    if (!heard.hasSong || heard.song.frameRate == 0) return;
-    seekToFrame(std::max<int64_t>(heard.frame + std::llround(seconds * heard.song.frameRate), 0));
+    commanded();
+    controller_.seekBy(seconds);
 }
 
 void PlayerWindow::seekBarReleased() {
@@ -160,14 +131,42 @@ void PlayerWindow::setVolumeDb(int decibels) {
 }
 
 void PlayerWindow::setVolume(int decibels) {
-    session_.gainDb = decibels;
-    if (session_.core() != nullptr) session_.core()->setGain(decibels);
+    controller_.setVolumeDb(decibels);
     volumeLabel_->setText(QStringLiteral("%1 dB").arg(decibels));
 }
 
+void PlayerWindow::setMuted(bool muted) {
+    controller_.setMuted(muted);
+    const QSignalBlocker quiet(mute_);
+    mute_->setChecked(muted);
+    mute_->setIcon(style()->standardIcon(muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+    mute_->setAccessibleName(muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
+    mute_->setToolTip(mute_->accessibleName());
+}
+
+void PlayerWindow::toggleVoice(int voice) {
+    const auto setting = static_cast<PlayerSetting>(static_cast<int>(PlayerSetting::VoiceA) + voice);
+    changeSetting(setting, controller_.settings().voiceEnabled[voice] != 0 ? 0 : 1);
+    syncSettingActions();
+}
+
+void PlayerWindow::setShuffle(bool on) {
+    shuffle_->setChecked(on);
+}
+
+void PlayerWindow::setRepeat(bool on) {
+    repeat_->setChecked(on);
+}
+
+void PlayerWindow::bringToFront() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
 void PlayerWindow::changeSetting(PlayerSetting setting, int value) {
-    setSettingValue(session_.settings, setting, value);
-    if (session_.core() != nullptr) session_.core()->changeSetting(setting, value);
+    controller_.changeSetting(setting, value);
 }
 
 void PlayerWindow::refreshState() {
@@ -176,9 +175,11 @@ void PlayerWindow::refreshState() {
     songHeard_ = heard.hasSong;
     showSong(heard);
     showPosition(heard);
-    showPlaying(heard.hasSong && heard.state == PlayState::Playing && !stopped_);
-    if (heard.state != lastState_) {
-        lastState_ = heard.state;
+    const PlayStatus status = controller_.status();
+    showPlaying(status == PlayStatus::Playing);
+    pace();
+    if (status != lastStatus_) {
+        lastStatus_ = status;
         Q_EMIT stateChanged();
     }
     const std::string lost = session_.soundLost();
@@ -236,6 +237,9 @@ void PlayerWindow::showPosition(const PlayerView& heard) {
     const int64_t frames = heard.song.lengthSamples * heard.song.frameRate / heard.sampleRate;
     lengthLabel_->setText(clockText(heard.song.lengthSamples, heard.sampleRate));
     if (seekBar_->isSliderDown()) return;
+    // A key or the wheel on the bar moves 5 seconds, a page 30.
+    seekBar_->setSingleStep(static_cast<int>(heard.song.frameRate) * 5);
+    seekBar_->setPageStep(static_cast<int>(heard.song.frameRate) * 30);
     seekBar_->setRange(0, static_cast<int>(frames));
     seekBar_->setValue(static_cast<int>(heard.frame));
     positionLabel_->setText(clockText(heard.elapsedSamples, heard.sampleRate));
@@ -245,21 +249,29 @@ void PlayerWindow::showPosition(const PlayerView& heard) {
 void PlayerWindow::refreshVoices() {
     const PlayerCore* core = session_.core();
     VoiceLevels levels;
-    const bool heard = core != nullptr && !stopped_ && songHeard_;
+    const bool heard = core != nullptr && status() != PlayStatus::Stopped && songHeard_;
     if (!heard || !core->voicesHeard(levels)) {
         for (VoiceView* voice : voices_) voice->clear();
         return;
     }
     for (int v = 0; v < 3; ++v)
-        voices_[static_cast<size_t>(v)]->showVoice(levels, session_.settings.voiceEnabled[v] != 0);
+        voices_[static_cast<size_t>(v)]->showVoice(levels, controller_.settings().voiceEnabled[v] != 0);
 }
 
+// Songs that cannot be played are marked in their rows and named in the
+// status bar, so that nobody has to scroll to learn why.
 void PlayerWindow::takeEvents() {
-    PlayerCore* core = session_.core();
-    if (core == nullptr) return;
-    for (const PlayerEvent& event : core->takeEvents()) {
-        if (event.kind == PlayerEventKind::SongFailed)
-            playlist_->markFailed(event.song.entry, QString::fromStdString(event.problem));
+    for (const PlayerEvent& event : controller_.takeEvents()) {
+        if (event.kind == PlayerEventKind::SongFailed) {
+            if (event.song.entry >= 0)
+                playlist_->markFailed(event.song.entry, QString::fromStdString(event.problem));
+            const QString name = QString::fromStdString(event.song.path).section(QChar('/'), -1);
+            statusBar()->showMessage(
+                QStringLiteral("%1 cannot be played: %2")
+                    .arg(songText(name.toStdString()), QString::fromStdString(event.problem)));
+        } else if (event.kind == PlayerEventKind::SongStarted) {
+            Q_EMIT songStarted(event.song);
+        }
     }
 }
 

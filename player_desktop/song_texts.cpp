@@ -22,6 +22,10 @@ QString songText(const std::string& raw) {
     return QString::fromStdString(printableSongText(raw));
 }
 
+QString plainSongText(const std::string& raw) {
+    return QString::fromStdString(songTextUtf8(raw)).remove(QChar(0));
+}
+
 QString waveformName(int waveform) {
     static const char* const kNames[] = {"Square", "Sinus", "Triangular", "Scie", "Inverse scie"};
     return waveform >= 0 && waveform < 5 ? QString::fromLatin1(kNames[waveform]) : QStringLiteral("?");

@@ -10,5 +10,8 @@
 QString clockText(int64_t samples, int sampleRate);
 QString formatLine(const SongInfo& song);
 QString songText(const std::string& raw);
+// The text as the song has it (in UTF-8), for places that show text as
+// text and need nothing escaped (a desktop's media controls).
+QString plainSongText(const std::string& raw);
 QString waveformName(int waveform);
 QString volumeCurveName(int curve);

@@ -12,6 +12,7 @@
 #include <QDBusReply>
 #include <QUrl>
 #include <QVariantMap>
+#include <limits>
 
 #include "tests/player/fifo_guard.h"
 #include "tests/player/player_harness.h"
@@ -48,6 +49,15 @@ protected:
                              *connection_);
         const QDBusReply<QVariant> reply = props.call(QStringLiteral("Get"), kPlayerInterface, name);
         return reply.isValid() ? reply.value() : QVariant();
+    }
+
+    bool setProperty(const QString& name, const QVariant& value) const {
+        QDBusInterface props(kMpris, kMprisPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                             *connection_);
+        return props
+                   .call(QStringLiteral("Set"), kPlayerInterface, name,
+                         QVariant::fromValue(QDBusVariant(value)))
+                   .type() == QDBusMessage::ReplyMessage;
     }
 
     QVariantMap metadata() const {
@@ -236,6 +246,25 @@ TEST_F(PlayerBus, SongNamedAtLaunchJoinsTheSavedList) {
                    "/org/quibrel/Player/track/1" &&
                property("PlaybackStatus").toString() == "Playing";
     }));
+}
+
+// Bad arguments from a remote: a seek by the largest offset goes on to the
+// next song (it never wraps back); a volume that is not a number or is
+// infinite is refused; a file URI that names no file adds nothing.
+TEST_F(PlayerBus, BadArgumentsAreSaturatedOrRefused) {
+    PlayerProcess player(folder_);
+    player.start({kDemoYm3, kFormats + "ym6-effects.ym"});
+    ASSERT_TRUE(waitUntil([&] { return property("Position").toLongLong() > 100000; }));
+    ASSERT_TRUE(call("Seek", {QVariant::fromValue(std::numeric_limits<qlonglong>::max())}));
+    EXPECT_TRUE(waitUntil([&] { return metadata().value("xesam:title").toString() == "All effects"; }, 10))
+        << metadata().value("xesam:title").toString().toStdString();
+    for (const double bad :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()})
+        setProperty(QStringLiteral("Volume"), bad);
+    EXPECT_EQ(property("Volume").toDouble(), 1.0);
+    call("OpenUri", {QStringLiteral("file://")});
+    EXPECT_EQ(instanceList("Playlist").size(), 2);
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ TEST(PlayerExport, SongHeardIsWrittenAsTheCommandLineWritesIt) {
     window.addSongs({kDemoYm3}, true);
     // The song is read on the engine's thread: heard a moment later.
     ASSERT_TRUE(waitFor([&] { return window.view().hasSong && window.playlist().current() == 0; }));
-    window.session().settings.waveform = 2;
-    window.session().settings.drumWidth = 4;
+    window.controller().changeSetting(PlayerSetting::Waveform, 2);
+    window.controller().changeSetting(PlayerSetting::DrumWidth, 4);
     const fs::path folder = freshFolder("export-heard");
     whenShown<ExportDialog>([&](ExportDialog* dialog) {
         EXPECT_TRUE(dialog->targetEdit()->text().endsWith("demo-ym3.wav"));

@@ -43,6 +43,7 @@ public:
     void playEntry(int entry);
     void changeSetting(PlayerSetting setting, int value);
     void setGain(double decibels);  // clamped to kMinGainDb..kMaxGainDb
+    void setMuted(bool muted);      // silence, the gain kept
     // An edited list (songs added, moved or removed, another order or
     // repeat mode): entryMap says where each entry of the list before is in
     // it (-1: removed). The song heard goes on without a break and the songs
@@ -92,6 +93,7 @@ private:
     bool woken_ = false;
     PlayerSettings settings_;  // as last asked for
     double gainDb_ = 0.0;
+    bool muted_ = false;
     // The lists given so far: each edit's entry map, and the size now.
     std::vector<std::vector<int>> entryMaps_;
     int playlistSize_ = 0;

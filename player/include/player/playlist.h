@@ -12,6 +12,11 @@ struct PlaylistOptions {
     bool loop = false;     // start over after the last song
     bool shuffle = false;  // a random order each pass
     uint64_t seed = 0;     // the shuffle's seed (0: one from the system)
+    // One pass in an order given (a permutation of the entries; ignored
+    // otherwise), so that a front keeps a shuffled pass's songs once each
+    // across edits; the other passes as above.
+    std::vector<int> passOrder;
+    int64_t orderedPass = 0;
 };
 
 class Playlist {
