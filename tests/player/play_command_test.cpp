@@ -77,7 +77,13 @@ public:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
-    ~PlayRun() { fs::remove_all(dir_); }
+    // The terminal's shell waits in its last line (for the screen to be
+    // read): it is ended with the run.
+    ~PlayRun() {
+        const std::string shell = text("shell-pid");
+        if (!shell.empty()) kill(static_cast<pid_t>(std::stol(shell)), SIGKILL);
+        fs::remove_all(dir_);
+    }
 
     std::string at(const std::string& name) const { return (dir_ / name).string(); }
     std::string text(const std::string& name) const { return readFile(dir_ / name); }
@@ -99,7 +105,8 @@ public:
     std::string terminalScript(const std::vector<std::string>& arguments) const {
         std::ofstream(at("play.sh")) << "echo $$ > " << shellQuoted(at("pid")) << "\nexec "
                                      << playCommand(arguments) << " 2> " << shellQuoted(at("stderr")) << "\n";
-        std::ofstream(at("run.sh")) << "trap 'echo hangup >> " << shellQuoted(at("hangup")) << "' HUP\n"
+        std::ofstream(at("run.sh")) << "echo $$ > " << shellQuoted(at("shell-pid")) << "\n"
+                                    << "trap 'echo hangup >> " << shellQuoted(at("hangup")) << "' HUP\n"
                                     << "trap 'true' INT\n"
                                     << "stty -g > " << shellQuoted(at("stty-before")) << "\n"
                                     << "printf 'before-play\\n'\n"
@@ -107,7 +114,7 @@ public:
                                     << "status=$?\nstty -g > " << shellQuoted(at("stty-after"))
                                     << " 2>/dev/null\n"
                                     << "echo \"status=$status\"\necho $status > " << shellQuoted(at("status"))
-                                    << "\nsleep 600\n";
+                                    << "\nexec sleep 600\n";
         return at("run.sh");
     }
 
