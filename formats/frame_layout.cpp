@@ -25,7 +25,6 @@ bool reserveFrames(uint32_t frameCount, SongRecord& song) {
     try {
         song.frames.clear();
         song.frames.reserve(static_cast<size_t>(frameCount) * kRecordFrameSize);
-        preferLargePages(song.frames.data(), song.frames.capacity());
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -9,20 +9,6 @@
 #include <unistd.h>
 #endif
 
-// Large pages for a large block: a 16 MB member then takes eight page
-// faults rather than four thousand.
-void preferLargePages(uint8_t* data, size_t size) {
-#if defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kLarge = 2u << 20;
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) / kLarge * kLarge;
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(data) + size) / kLarge * kLarge;
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)size;
-#endif
-}
-
 GrowingBytes::~GrowingBytes() {
     std::free(data_);
 }
@@ -35,7 +21,6 @@ bool GrowingBytes::resize(size_t size) {
         if (grown == nullptr) return false;
         data_ = static_cast<uint8_t*>(grown);
         capacity_ = size;
-        preferLargePages(data_, capacity_);
     }
     size_ = size;
     return true;

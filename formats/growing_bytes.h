@@ -30,7 +30,3 @@ private:
 // Hands the whole pages inside [begin, end) back to the system: bytes read
 // for the last time. Their contents are undefined afterwards.
 void releaseReadPages(const uint8_t* begin, const uint8_t* end);
-
-// Asks for the system's large pages for the whole 2 MiB pages inside
-// [data, data + size), where there are such pages.
-void preferLargePages(uint8_t* data, size_t size);

@@ -146,7 +146,7 @@ int runPlay(const PlayOptions& options) {
     PlayOutcome outcome;
     runFront(core, *output, options, listOnInput, outcome);
     const bool drain = outcome.reachedEnd && outcome.signal == 0;
-    if (!stopWithin(runner, drain, std::chrono::milliseconds(drain ? 1000 : 300))) {
+    if (!stopWithin(runner, drain, std::chrono::milliseconds(drain ? 5000 : 300))) {
         // The terminal is back; the engine is still in a song's reading.
         const int status = exitStatusOf(outcome);
         std::fflush(nullptr);

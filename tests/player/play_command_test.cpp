@@ -78,7 +78,13 @@ public:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
-    ~PlayRun() { fs::remove_all(dir_); }
+    // The terminal's shell waits in its last line (for the screen to be
+    // read): it is ended with the run.
+    ~PlayRun() {
+        const std::string shell = text("shell-pid");
+        if (!shell.empty()) kill(static_cast<pid_t>(std::stol(shell)), SIGKILL);
+        fs::remove_all(dir_);
+    }
 
     std::string at(const std::string& name) const { return (dir_ / name).string(); }
     std::string text(const std::string& name) const { return readFile(dir_ / name); }
@@ -100,7 +106,8 @@ public:
     std::string terminalScript(const std::vector<std::string>& arguments) const {
         std::ofstream(at("play.sh")) << "echo $$ > " << shellQuoted(at("pid")) << "\nexec "
                                      << playCommand(arguments) << " 2> " << shellQuoted(at("stderr")) << "\n";
-        std::ofstream(at("run.sh")) << "trap 'echo hangup >> " << shellQuoted(at("hangup")) << "' HUP\n"
+        std::ofstream(at("run.sh")) << "echo $$ > " << shellQuoted(at("shell-pid")) << "\n"
+                                    << "trap 'echo hangup >> " << shellQuoted(at("hangup")) << "' HUP\n"
                                     << "trap 'true' INT\n"
                                     << "stty -g > " << shellQuoted(at("stty-before")) << "\n"
                                     << "printf 'before-play\\n'\n"
