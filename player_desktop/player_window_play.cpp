@@ -26,7 +26,7 @@ std::vector<ListSong> PlayerWindow::rows() const {
 // The row Play starts at when nothing is heard: the first one selected.
 int PlayerWindow::selectedRow() const {
     int row = -1;
-    for (const QListWidgetItem* item : playlist_->selectedItems()) {
+    for (const QTreeWidgetItem* item : playlist_->selectedItems()) {
         const int at = playlist_->row(item);
         if (row < 0 || at < row) row = at;
     }
