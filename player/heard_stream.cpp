@@ -40,11 +40,6 @@ void HeardStream::pull(int16_t* out, int count) {
     std::fill(out + taken, out + count, last_);
 }
 
-bool HeardStream::ready(int count) const {
-    std::lock_guard lock(mutex_);
-    return paused_ || ended_ || written_ - consumed_ >= count;
-}
-
 int64_t HeardStream::depth() const {
     std::lock_guard lock(mutex_);
     return written_ - consumed_;

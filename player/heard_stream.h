@@ -40,8 +40,6 @@ public:
     // The output's side: count samples, the held last sample while paused
     // or when nothing is rendered.
     void pull(int16_t* out, int count);
-    // Whether count samples are rendered for the output, or none will come.
-    bool ready(int count) const;
 
     // The engine's side.
     int64_t depth() const;

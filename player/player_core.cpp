@@ -181,10 +181,6 @@ int PlayerCore::sampleRate() const {
     return engine_->sampleRate();
 }
 
-bool PlayerCore::ready(int count) const {
-    return heard_->ready(count);
-}
-
 void PlayerCore::pull(int16_t* out, int count) {
     heard_->pull(out, count);
 }

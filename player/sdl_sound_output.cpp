@@ -5,9 +5,6 @@
 
 #include <SDL.h>
 
-#include <atomic>
-#include <string>
-
 #include "player/quiet_sound_library.h"
 
 namespace {
@@ -34,8 +31,6 @@ private:
     int obtained_ = 0;
     SDL_AudioDeviceID device_ = 0;
     SampleFeed* feed_ = nullptr;
-    bool toFile_ = false;               // SDL's disk driver: a capture, not a card keeping time
-    std::atomic<bool> closing_{false};  // ends a wait for samples that will not come
 };
 
 bool SdlSoundOutput::start(int sampleRate, SampleFeed& feed, std::string& error) {
@@ -46,8 +41,6 @@ bool SdlSoundOutput::start(int sampleRate, SampleFeed& feed, std::string& error)
         return false;
     }
     feed_ = &feed;
-    const char* driver = SDL_GetCurrentAudioDriver();
-    toFile_ = driver != nullptr && std::string(driver) == "disk";
     SDL_AudioSpec wanted{};
     wanted.freq = sampleRate;
     wanted.format = AUDIO_S16SYS;
@@ -70,9 +63,7 @@ bool SdlSoundOutput::start(int sampleRate, SampleFeed& feed, std::string& error)
 // Closing waits for a running callback to return.
 void SdlSoundOutput::stop() {
     if (device_ == 0) return;
-    closing_ = true;
     SDL_CloseAudioDevice(device_);
-    closing_ = false;
     device_ = 0;
     feed_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -86,12 +77,6 @@ bool SdlSoundOutput::lost(std::string& why) const {
 
 void SDLCALL SdlSoundOutput::fill(void* self, Uint8* out, int bytes) {
     auto& output = *static_cast<SdlSoundOutput*>(self);
-    // A file takes what the engine renders however late it comes (up to a
-    // few seconds, so that closing never hangs): a capture is the same on a
-    // loaded machine as on an idle one.
-    for (int waited = 0;
-         output.toFile_ && !output.closing_ && waited < 5000 && !output.feed_->ready(bytes / 2); ++waited)
-        SDL_Delay(1);
     output.feed_->pull(reinterpret_cast<int16_t*>(out), bytes / 2);
 }
 

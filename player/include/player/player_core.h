@@ -71,7 +71,6 @@ public:
 
     // The output's side.
     void pull(int16_t* out, int count) override;
-    bool ready(int count) const override;
 
     // The engine's side, on one thread.
     void service();

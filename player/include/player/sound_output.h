@@ -12,13 +12,6 @@ public:
     virtual ~SampleFeed() = default;
     // Writes count samples at out; called from the output's thread.
     virtual void pull(int16_t* out, int count) = 0;
-    // Whether a pull of count samples would find them rendered (or none are
-    // coming: paused, ended). An output that need not keep real time, a file,
-    // waits for it rather than hold a sample where the engine ran late.
-    virtual bool ready(int count) const {
-        (void)count;
-        return true;
-    }
 };
 
 class SoundOutput {
