@@ -71,9 +71,10 @@ void printJson(const SongRecord& song, const std::string& path) {
     std::printf("\"clockHz\": %u, \"machine\": \"%s\", \"stereo\": \"%s\", ", song.clockHz,
                 soundMachineName(songMachine(asTheSong, song)),
                 stereoLayoutName(songStereo(asTheSong, song)));
-    std::printf("\"frameRate\": %u, \"frames\": %u, \"loopFrame\": %u, \"drums\": %zu, \"builtInDrums\": %s, ",
-                song.frameRate, song.frameCount, song.loopFrame, song.drums.size(),
-                playsBuiltInDrums(song) ? "true" : "false");
+    std::printf(
+        "\"frameRate\": %u, \"frames\": %u, \"loopFrame\": %u, \"drums\": %zu, \"builtInDrums\": %s, ",
+        song.frameRate, song.frameCount, song.loopFrame, song.drums.size(),
+        playsBuiltInDrums(song) ? "true" : "false");
     const uint64_t h = durationHundredths(song);
     std::printf("\"durationSeconds\": %llu.%02llu, \"endMarkerMissing\": %s}\n",
                 static_cast<unsigned long long>(h / 100), static_cast<unsigned long long>(h % 100),

@@ -7,6 +7,7 @@
 #include "formats/read_song.h"
 #include "formats/song_text.h"
 #include "song_handle.h"
+#include "sound/hifi_sound.h"
 
 namespace {
 
@@ -40,10 +41,15 @@ quibrel_result startEngine(quibrel_song& song) {
     if (song.settings.engine == QUIBREL_ENGINE_HIFI) {
         if (rate == 22050)
             return failWith(QUIBREL_ERROR_ENGINE_REFUSED, "the hi-fi engine plays at 44100 or 48000 Hz");
+        // The song's machine, as the exports sound it; one channel from the
+        // engine (a second carries the same signal).
+        SoundSettings sound;
+        sound.engine = SoundEngine::Hifi;
+        sound.rate = static_cast<uint32_t>(rate);
         song.hifi = std::make_unique<HifiSongPlayer>();
-        const HifiResult started = startHifiSong(*song.hifi, record, static_cast<uint32_t>(rate));
-        if (started != HifiResult::Ok)
-            return failWith(QUIBREL_ERROR_ENGINE_REFUSED, hifiRefusalText(started, record));
+        std::string failure;
+        if (!startHifiSound(*song.hifi, record, sound, false, failure))
+            return failWith(QUIBREL_ERROR_ENGINE_REFUSED, failure);
         song.passSamples = hifiSongSampleCount(record, static_cast<uint32_t>(rate));
         return QUIBREL_OK;
     }

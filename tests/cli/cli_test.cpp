@@ -320,15 +320,14 @@ TEST_F(CliTest, InfoShowsTheSongRecord) {
 
     run = runCli({"info", "--json", fixture});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(
-        run.out,
-        "{\"file\": \"" + fixture +
-            "\", \"format\": \"YM5\", \"container\": \"lha\", \"lhaLevel\": 2, \"method\": \"-lh5-\", "
-            "\"title\": \"Timer voice \xC3\xA0 60 Hz\", \"author\": \"J\xC3\xB6rg \\u001B[31mRed\", "
-            "\"comment\": \"line one\\u000Aline two\", \"clockHz\": 1000000, \"machine\": \"cpc\", "
-            "\"stereo\": \"abc\", \"frameRate\": 60, \"frames\": 180, "
-            "\"loopFrame\": 0, \"drums\": 3, \"builtInDrums\": false, \"durationSeconds\": 3.00, "
-            "\"endMarkerMissing\": false}\n");
+    EXPECT_EQ(run.out,
+              "{\"file\": \"" + fixture +
+                  "\", \"format\": \"YM5\", \"container\": \"lha\", \"lhaLevel\": 2, \"method\": \"-lh5-\", "
+                  "\"title\": \"Timer voice \xC3\xA0 60 Hz\", \"author\": \"J\xC3\xB6rg \\u001B[31mRed\", "
+                  "\"comment\": \"line one\\u000Aline two\", \"clockHz\": 1000000, \"machine\": \"cpc\", "
+                  "\"stereo\": \"abc\", \"frameRate\": 60, \"frames\": 180, "
+                  "\"loopFrame\": 0, \"drums\": 3, \"builtInDrums\": false, \"durationSeconds\": 3.00, "
+                  "\"endMarkerMissing\": false}\n");
 }
 
 // What drums a song plays: a YM2 song the chip's built-in bank (its record

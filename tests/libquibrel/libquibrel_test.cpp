@@ -87,7 +87,9 @@ TEST_P(SameAsExport, RendersTheSamplesOfTheWav16Export) {
     const ExportCase& c = GetParam();
     const std::string wav = tempPath(std::string(c.name) + ".wav");
     std::vector<std::string> args = {"export", "--format", "wav16", "--rate", std::to_string(c.rate)};
-    if (c.engine == QUIBREL_ENGINE_HIFI) args.insert(args.end(), {"--engine", "hifi"});
+    // The library's engine plays one channel (a second carries the same):
+    // the export of the song's machine folded to mono.
+    if (c.engine == QUIBREL_ENGINE_HIFI) args.insert(args.end(), {"--engine", "hifi", "--stereo", "mono"});
     args.insert(args.end(), {c.song, wav});
     const CliRun run = runCli(args);
     ASSERT_EQ(run.status, 0) << run.err;

@@ -69,7 +69,10 @@ TEST(PlayerWindow, BrokenSongIsMarkedAndPassedOver) {
     PlayerWindow window;
     window.addSongs({broken.string(), kDemoYm3}, true);
     window.show();
-    ASSERT_TRUE(waitFor([&] { return window.view().hasSong && window.playlist().failed(0); }));
+    // The row heard is marked on the window's next look at the player.
+    ASSERT_TRUE(waitFor([&] {
+        return window.view().hasSong && window.playlist().failed(0) && window.playlist().current() >= 0;
+    }));
     EXPECT_EQ(window.view().song.entry, 1);
     EXPECT_TRUE(window.playlist().failed(0));
     EXPECT_FALSE(window.playlist().failed(1));
