@@ -17,9 +17,14 @@ uint64_t soundFrames(const SongRecord& song, const SoundSettings& settings) {
 // engine down.
 int64_t soundSamples(const SongRecord& song, const SoundSettings& settings, uint32_t rate) {
     if (song.frameRate == 0) return 0;
-    const unsigned __int128 units = static_cast<unsigned __int128>(soundFrames(song, settings)) * rate;
-    const uint32_t roundUp = settings.engine == SoundEngine::Classic ? song.frameRate - 1 : 0;
-    return static_cast<int64_t>((units + roundUp) / song.frameRate);
+    // Whole seconds' worth of frames apart from the rest, so that frames x
+    // rate never overflows 64 bits (and no 128-bit type is needed, which a
+    // 32-bit build lacks); exact as the one division.
+    const uint64_t frames = soundFrames(song, settings);
+    const uint64_t whole = frames / song.frameRate;
+    const uint64_t rest = frames % song.frameRate;
+    const uint64_t roundUp = settings.engine == SoundEngine::Classic ? song.frameRate - 1 : 0;
+    return static_cast<int64_t>(whole * rate + (rest * rate + roundUp) / song.frameRate);
 }
 
 SongFade songFade(int64_t total, const SoundSettings& settings, uint32_t rate) {
