@@ -22,6 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The sanitizers' shadow memory and quarantine are no measure of the
+// program's own: the peaks are checked in the normal build.
+#ifdef QUIBREL_SANITIZED
+constexpr bool kPeaksMeasure = false;
+#else
+constexpr bool kPeaksMeasure = true;
+#endif
+
 class CliSafetyTest : public ::testing::Test {
 protected:
     fs::path dir = fs::temp_directory_path() / ("quibrel-cli-safety-" + std::to_string(getpid()));
@@ -328,7 +336,9 @@ TEST_F(CliSafetyTest, ASongTakesNoMoreMemoryThanItHolds) {
         SCOPED_TRACE(c.song);
         const CliRun run = runCli({"info", c.song});
         EXPECT_EQ(run.status, c.status) << run.err;
-        EXPECT_LT(run.peakKilobytes, c.mostKilobytes);
+        if (kPeaksMeasure) {
+            EXPECT_LT(run.peakKilobytes, c.mostKilobytes);
+        }
     }
 }
 
@@ -341,7 +351,9 @@ TEST_F(CliSafetyTest, ABatchBoundsItsMemoryWhateverTheWorkers) {
     const CliRun run =
         runCli({"export", "--format", "wav16", "--jobs", "8", "--output-dir", dir / "out", dir / "big"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_LT(run.peakKilobytes, 300 * 1024);
+    if (kPeaksMeasure) {
+        EXPECT_LT(run.peakKilobytes, 300 * 1024);
+    }
     EXPECT_TRUE(fs::exists(dir / "out" / "d3.wav"));
 }
 
