@@ -23,6 +23,7 @@ PlayerRunner::~PlayerRunner() {
 bool PlayerRunner::start(std::string& error) {
     if (started_) return true;
     stopping_ = false;
+    readySides_ = 0;
     thread_ = std::thread([this] { run(); });
     if (!output_.start(core_.sampleRate(), core_, error)) {
         stopping_ = true;
@@ -31,11 +32,18 @@ bool PlayerRunner::start(std::string& error) {
         return false;
     }
     started_ = true;
+    ready();
     return true;
+}
+
+void PlayerRunner::ready() {
+    std::lock_guard lock(readyMutex_);
+    if (++readySides_ == 2) output_.play();
 }
 
 void PlayerRunner::run() {
     core_.service();
+    ready();
     while (!stopping_) {
         core_.waitForWork(kServiceInterval);
         if (stopping_) break;

@@ -20,6 +20,7 @@ public:
     ~SdlSoundOutput() override { stop(); }
 
     bool start(int sampleRate, SampleFeed& feed, std::string& error) override;
+    void play() override;
     void stop() override;
     int bufferSamples() const override { return obtained_; }
     bool lost(std::string& why) const override;
@@ -56,8 +57,12 @@ bool SdlSoundOutput::start(int sampleRate, SampleFeed& feed, std::string& error)
         return false;
     }
     obtained_ = obtained.samples;
-    SDL_PauseAudioDevice(device_, 0);
     return true;
+}
+
+// A device opens paused (SDL's silence, not the feed's held sample).
+void SdlSoundOutput::play() {
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
 }
 
 // Closing waits for a running callback to return.

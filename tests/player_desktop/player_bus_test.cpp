@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -17,13 +18,6 @@
 #include "tests/player/fifo_guard.h"
 #include "tests/player/player_harness.h"
 #include "tests/player_desktop/player_bus.h"
-
-// The sanitizer build (see tests/player_desktop/CMakeLists.txt).
-#ifdef QUIBREL_SANITIZED
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 namespace {
 
@@ -79,6 +73,8 @@ protected:
                QDBusMessage::ReplyMessage;
     }
 
+    bool named(const QString& name) const { return connection_->interface()->isServiceRegistered(name).value(); }
+
     QStringList instanceList(const QString& method) const {
         QDBusInterface instance(QStringLiteral("org.quibrel.Player"), QStringLiteral("/org/quibrel/Player"),
                                 QStringLiteral("org.quibrel.Player"), *connection_);
@@ -101,9 +97,6 @@ protected:
 // Paused for a second of the card's time, then on: the capture is the render with one held
 // stretch in it, and nothing of the song lost or repeated.
 TEST_F(PlayerBus, PauseHoldsTheSoundAndPlayResumesIt) {
-    if (kSanitized)
-        GTEST_SKIP() << "fails under the sanitizers since the merge of this round (cause not found yet); "
-                        "runs in the normal build";
     PlayerProcess player(folder_);
     player.start({kDemoYm3});
     ASSERT_TRUE(waitUntil([&] { return property("PlaybackStatus").toString() == "Playing"; }));
@@ -204,10 +197,6 @@ struct FifoFolderCase {
 // entry on the window's thread, and the window froze until something
 // wrote to the FIFO).
 TEST_F(PlayerBus, FolderHoldingAFifoNeverFreezesTheWindow) {
-    GTEST_SKIP() << "the second launch, handing over a folder that holds a FIFO, sometimes does not end: a "
-                    "fault found by this test, not yet mended";
-    GTEST_SKIP() << "fails under the sanitizers since the merge of this round (cause not found yet); "
-                    "runs in the normal build";
     const FifoFolderCase cases[] = {{"command line", 0}, {"second launch", 1}, {"OpenUri", 2}};
     for (const FifoFolderCase& way : cases) {
         SCOPED_TRACE(way.name);
@@ -217,17 +206,19 @@ TEST_F(PlayerBus, FolderHoldingAFifoNeverFreezesTheWindow) {
         FifoGuard fifo((songs / "a.ym").string(), std::chrono::seconds(30));
         ASSERT_TRUE(fifo.made());
         const QStringList expected = {QString::fromStdString((songs / "b.ym").string())};
+        const std::string firstSong = kFormats + "ym5-plain.ym";
+        const QStringList firstList = {QString::fromStdString(firstSong)};
         PlayerProcess player(folder_);
-        player.start({way.way == 0 ? songs.string() : kFormats + "ym5-plain.ym"});
+        player.start({way.way == 0 ? songs.string() : firstSong});
         if (way.way == 1) {
-            ASSERT_TRUE(waitUntil([&] { return instanceList("Playlist").size() == 1; }));
+            ASSERT_TRUE(waitUntil([&] { return instanceList("Playlist") == firstList; }));
             PlayerProcess second(folder_, "second.raw");
             second.start({songs.string()});
             EXPECT_EQ(second.waitForExit(std::chrono::seconds(20)), 0);
         } else if (way.way == 2) {
             // MPRIS is published just after the single instance's name.
             ASSERT_TRUE(waitUntil([&] {
-                return instanceList("Playlist").size() == 1 &&
+                return instanceList("Playlist") == firstList &&
                        !property("PlaybackStatus").toString().isEmpty();
             }));
             ASSERT_TRUE(
@@ -235,9 +226,13 @@ TEST_F(PlayerBus, FolderHoldingAFifoNeverFreezesTheWindow) {
         }
         EXPECT_TRUE(waitUntil([&] { return instanceList("Playlist").endsWith(expected.front()); }))
             << instanceList("Playlist").join(", ").toStdString();
-        EXPECT_TRUE(waitUntil([&] { return metadata().value("xesam:url").toString().endsWith("/b.ym"); }));
+        EXPECT_TRUE(waitUntil([&] { return metadata().value("xesam:url").toString().endsWith("/b.ym"); }))
+            << metadata().value("xesam:url").toString().toStdString();
         EXPECT_FALSE(fifo.hadToFree());
         player.stop();
+        // The bus lets go of a stopped player's names a moment after it
+        // ends; the next case's player must not find them still taken.
+        ASSERT_TRUE(waitUntil([&] { return !named(QStringLiteral("org.quibrel.Player")) && !named(kMpris); }));
         fs::remove_all(folder_ / "config");
         fs::create_directories(folder_ / "config");
     }

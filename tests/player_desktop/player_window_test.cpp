@@ -19,13 +19,6 @@
 #include "tests/player/player_harness.h"
 #include "tests/player_desktop/window_harness.h"
 
-// The sanitizer build (see tests/player_desktop/CMakeLists.txt).
-#ifdef QUIBREL_SANITIZED
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // Fontconfig, under Qt's font database, keeps a pattern of its own to the
 // end of the process: not ours to free. (Read by LeakSanitizer in the
 // sanitizer build, unused elsewhere.)
@@ -125,9 +118,6 @@ TEST(PlayerWindow, AddingSongsKeepsTheSongHeard) {
 // Songs added and moved while one plays: what the sound card took is the
 // song's render, sample for sample, through the edits.
 TEST(PlayerWindow, EditsWhilePlayingLeaveNoBreak) {
-    if (kSanitized)
-        GTEST_SKIP() << "fails under the sanitizers since the merge of this round (cause not found yet); "
-                        "runs in the normal build";
     testApplication();
     PlayerWindow window;
     window.addSongs({kDemoYm3}, true);

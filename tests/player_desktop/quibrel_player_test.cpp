@@ -17,19 +17,9 @@
 #include "tests/player/player_harness.h"
 #include "tests/player_desktop/player_bus.h"
 
-// The sanitizer build (see tests/player_desktop/CMakeLists.txt).
-#ifdef QUIBREL_SANITIZED
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 namespace {
 
 TEST(QuibrelPlayer, PlaysASongFromTheCommandLineAsRenderDoes) {
-    if (kSanitized)
-        GTEST_SKIP() << "fails under the sanitizers since the merge of this round (cause not found yet); "
-                        "runs in the normal build";
     constexpr size_t kHeard = 22050 * 3;
     RunFolder folder;
     // No session bus: the program runs on its own.

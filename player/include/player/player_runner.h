@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -17,8 +18,10 @@ public:
     PlayerRunner(const PlayerRunner&) = delete;
     PlayerRunner& operator=(const PlayerRunner&) = delete;
 
-    // Renders the first samples, then starts the output and the engine
-    // thread; on failure (no sound device) error says why.
+    // Starts the engine thread and opens the output, which plays once the
+    // engine has rendered ahead the first time, so that a song is never
+    // heard with a gap at its start; on failure (no sound device) error
+    // says why.
     bool start(std::string& error);
     // Stops the engine and the output. With drain, first lets the output
     // play the samples it has already taken.
@@ -26,10 +29,14 @@ public:
 
 private:
     void run();
+    // Called once by each side; the second one starts the output.
+    void ready();
 
     PlayerCore& core_;
     SoundOutput& output_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
     bool started_ = false;
+    std::mutex readyMutex_;
+    int readySides_ = 0;  // the engine's first render, the output's opening
 };

@@ -17,8 +17,11 @@ public:
 class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
-    // Starts taking samples at sampleRate from feed; on failure, error says why.
+    // Opens the device for sampleRate and feed, silent until play(); on
+    // failure, error says why.
     virtual bool start(int sampleRate, SampleFeed& feed, std::string& error) = 0;
+    // Starts taking samples from the feed; any thread may call it.
+    virtual void play() = 0;
     // Stops; no pull runs once it returns.
     virtual void stop() = 0;
     // Samples the output takes at a time: sound beyond the player's reach.
@@ -32,6 +35,7 @@ public:
 class CaptureOutput final : public SoundOutput {
 public:
     bool start(int sampleRate, SampleFeed& feed, std::string& error) override;
+    void play() override {}  // it pulls only when asked
     void stop() override { feed_ = nullptr; }
     int bufferSamples() const override { return 0; }
     bool lost(std::string&) const override { return false; }
