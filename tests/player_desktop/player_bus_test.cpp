@@ -73,7 +73,9 @@ protected:
                QDBusMessage::ReplyMessage;
     }
 
-    bool named(const QString& name) const { return connection_->interface()->isServiceRegistered(name).value(); }
+    bool named(const QString& name) const {
+        return connection_->interface()->isServiceRegistered(name).value();
+    }
 
     QStringList instanceList(const QString& method) const {
         QDBusInterface instance(QStringLiteral("org.quibrel.Player"), QStringLiteral("/org/quibrel/Player"),
@@ -232,7 +234,8 @@ TEST_F(PlayerBus, FolderHoldingAFifoNeverFreezesTheWindow) {
         player.stop();
         // The bus lets go of a stopped player's names a moment after it
         // ends; the next case's player must not find them still taken.
-        ASSERT_TRUE(waitUntil([&] { return !named(QStringLiteral("org.quibrel.Player")) && !named(kMpris); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return !named(QStringLiteral("org.quibrel.Player")) && !named(kMpris); }));
         fs::remove_all(folder_ / "config");
         fs::create_directories(folder_ / "config");
     }
