@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -154,8 +155,12 @@ TEST_P(OpenUnplayable, LeavesTheSongHeardPlaying) {
     QObject::connect(&answer, &QTimer::timeout, [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog != nullptr && dialog->isVisible()) {
-                dialog->selectFile(QString::fromStdString(broken.string()));
-                static_cast<QDialog*>(dialog)->accept();
+                // Typed into the name field, as a user does (the dialog's
+                // own selectFile leaves a focused field alone).
+                const QString file = QString::fromStdString(broken.string());
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(file);
+                if (dialog->selectedFiles() == QStringList{file}) static_cast<QDialog*>(dialog)->accept();
             }
     });
     answer.start(20);
