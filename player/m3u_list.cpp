@@ -180,8 +180,34 @@ M3uReadError readM3uFile(const std::string& file, M3uList& list, const M3uLimits
     return failed ? M3uReadError::CannotOpen : M3uReadError::Ok;
 }
 
+namespace {
+
+// A path as a line of the list: as it is, or, when it holds a line end, as
+// a file:// URL with the line ends (and any % that would read as an escape)
+// escaped. Never longer than the line the path was read from.
+std::string m3uLine(const std::string& path) {
+    if (path.find_first_of("\r\n") == std::string::npos) return path;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string line = "file://";
+    for (size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        const bool readAsEscape =
+            c == '%' && i + 2 < path.size() && hexValue(path[i + 1]) >= 0 && hexValue(path[i + 2]) >= 0;
+        if (c == '\n' || c == '\r' || readAsEscape) {
+            line += '%';
+            line += kHex[static_cast<unsigned char>(c) >> 4];
+            line += kHex[static_cast<unsigned char>(c) & 15];
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
 std::string m3uText(const std::vector<std::string>& paths) {
     std::string text = "#EXTM3U\n";
-    for (const std::string& path : paths) text += path + "\n";
+    for (const std::string& path : paths) text += m3uLine(path) + "\n";
     return text;
 }

@@ -133,8 +133,12 @@ TEST(M3uList, ReadsWhatOtherProgramsWrite) {
     }
 }
 
+// Also paths a file:// line can name and a plain line cannot hold: a line
+// end inside (it once came back as two songs) or at the end, and a % that
+// would read as an escape.
 TEST(M3uList, SavedTextReadsBackAsTheSameList) {
-    const std::vector<std::string> paths = {"/a/b.ym", "/c d/e.lha"};
+    const std::vector<std::string> paths = {
+        "/a/b.ym", "/c d/e.lha", "/mus/a\nc/b.ym", "/x/end\r", "/p/100%25.ym", "/p/50%.ym", "/p/%"};
     std::istringstream in(m3uText(paths));
     EXPECT_EQ(readM3u(in, "/elsewhere").paths, paths);
 }

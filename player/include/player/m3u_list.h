@@ -35,5 +35,6 @@ M3uList readM3u(std::istream& in, const std::string& folder, const M3uLimits& li
 // regular file (a FIFO, a device) is refused without waiting on it.
 M3uReadError readM3uFile(const std::string& file, M3uList& list, const M3uLimits& limits = {});
 
-// The text of a list saved: the header line, then one path a line.
+// The text of a list saved: the header line, then one path a line (as a
+// file:// URL where the path holds a line end).
 std::string m3uText(const std::vector<std::string>& paths);
