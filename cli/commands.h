@@ -60,7 +60,8 @@ bool loadSongOrReport(const std::string& path, LoadedSong& loaded, int& exitStat
 
 // Reading a song through the formats path, with what is wrong on standard
 // error (the file named safely) and the exit status set.
-bool readSongOrReport(const std::string& path, SongRecord& song, int& exitStatus);
+bool readSongOrReport(const std::string& path, SongRecord& song, int& exitStatus,
+                      SongReadDepth depth = SongReadDepth::Whole);
 
 // Opens an output named on the command line: "-" is standard output. An
 // output that is the input file itself is refused before anything is opened,

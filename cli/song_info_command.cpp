@@ -86,7 +86,8 @@ void printJson(const SongRecord& song, const std::string& path) {
 int runSongInfo(const InfoOptions& options) {
     SongRecord song;
     int status = kExitOk;
-    if (!readSongOrReport(options.song, song, status)) return status;
+    // Info describes the song and checks it as every command does, but needs no frames laid out.
+    if (!readSongOrReport(options.song, song, status, SongReadDepth::Summary)) return status;
     if (options.json) {
         printJson(song, options.song);
     } else {

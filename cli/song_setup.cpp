@@ -40,8 +40,8 @@ std::string outputFailure(const char* what, const OutputFile& output) {
     return std::string(what) + " (" + systemErrorText(output.error) + ")";
 }
 
-bool readSongOrReport(const std::string& path, SongRecord& song, int& exitStatus) {
-    const SongReadResult result = readSongFile(path.c_str(), song);
+bool readSongOrReport(const std::string& path, SongRecord& song, int& exitStatus, SongReadDepth depth) {
+    const SongReadResult result = readSongFile(path.c_str(), song, depth);
     if (result.error == SongReadError::Ok) return true;
     exitStatus = reportFailure(path, songReadFailure(result), readExitStatus(result.error));
     return false;

@@ -19,6 +19,7 @@ struct Releasable {
     const uint8_t* end = nullptr;
 };
 thread_local Releasable releasable;
+thread_local bool framesUncopied = false;
 
 // Room for every frame, taken (zeroed) a block at a time as the frames are written.
 bool reserveFrames(uint32_t frameCount, SongRecord& song) {
@@ -48,7 +49,19 @@ ReleasableMember::~ReleasableMember() {
     releasable = {};
 }
 
+FramesUncopied::FramesUncopied() {
+    framesUncopied = true;
+}
+
+FramesUncopied::~FramesUncopied() {
+    framesUncopied = false;
+}
+
 bool framesFromStreams(const uint8_t* dump, uint32_t frameCount, int registersPerFrame, SongRecord& song) {
+    if (framesUncopied) {
+        song.frameCount = frameCount;
+        return true;
+    }
     if (!reserveFrames(frameCount, song)) return false;
     for (uint32_t first = 0; first < frameCount; first += kBlockFrames) {
         const uint32_t count = std::min(kBlockFrames, frameCount - first);
@@ -65,6 +78,10 @@ bool framesFromStreams(const uint8_t* dump, uint32_t frameCount, int registersPe
 }
 
 bool framesFromFrames(const uint8_t* dump, uint32_t frameCount, SongRecord& song) {
+    if (framesUncopied) {
+        song.frameCount = frameCount;
+        return true;
+    }
     if (!reserveFrames(frameCount, song)) return false;
     for (uint32_t first = 0; first < frameCount; first += kBlockFrames) {
         const uint32_t count = std::min(kBlockFrames, frameCount - first);

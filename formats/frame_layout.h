@@ -28,3 +28,13 @@ public:
 // Bytes of the member read for the last time: their whole pages are handed
 // back if a ReleasableMember covers them, else nothing happens.
 void releaseMemberBytes(const uint8_t* begin, const uint8_t* end);
+
+// While one lives, the frame layout only counts the frames (frames stay
+// empty): a summary costs no memory for them.
+class FramesUncopied {
+public:
+    FramesUncopied();
+    ~FramesUncopied();
+    FramesUncopied(const FramesUncopied&) = delete;
+    FramesUncopied& operator=(const FramesUncopied&) = delete;
+};

@@ -1,7 +1,8 @@
 // A block of bytes that grows as they arrive and hands back pages once
 // read: a large song is read, unpacked and laid out without being held
-// twice. Growing moves pages rather than copying them where the allocator
-// can (large blocks), and untouched room costs no memory.
+// twice. A large block grows by remapping its pages rather than copying
+// them, in 2 MiB pages where the system gives them, and untouched room costs
+// no memory.
 #pragma once
 
 #include <cstddef>

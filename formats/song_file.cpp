@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "file_bytes.h"
@@ -46,8 +47,10 @@ SongReadResult readSongBytes(const uint8_t* bytes, size_t size, SongRecord& song
     return readArchiveOrMember(bytes, size, song, memberLimit, nullptr);
 }
 
-SongReadResult readSongFile(const char* path, SongRecord& song) {
+SongReadResult readSongFile(const char* path, SongRecord& song, SongReadDepth depth) {
     song = SongRecord{};
+    std::optional<FramesUncopied> summary;
+    if (depth == SongReadDepth::Summary) summary.emplace();
     GrowingBytes bytes;
     SongReadResult result = readFileBytes(path, kMaxSongBytes, bytes);
     if (result.error != SongReadError::Ok) return result;

@@ -90,9 +90,11 @@ int lh5Decode(const PackedMember& member, uint32_t packedSize, uint8_t* output) 
 
 // The output grows as it is decoded, so that a stream that declares more
 // than it holds costs no more than it decodes: each pause leaves room for
-// the longest match, and a stream read past its end stops at once.
+// the longest match, and a stream read past its end stops at once. The
+// CRC-16 follows the decode a slice at a time, over bytes still in the cache.
 int lh5DecodeGrowing(const PackedMember& member, uint32_t packedSize, const Lh5GrowingOutput& output) {
     constexpr size_t kFirstPiece = 65536;
+    constexpr size_t kSlice = 32768;
     constexpr size_t kRoom = kLh5MaxMatch + 8;
     Lh5State& s = theState;
     startBits(s.reader, member.packedData, packedSize);
@@ -100,15 +102,22 @@ int lh5DecodeGrowing(const PackedMember& member, uint32_t packedSize, const Lh5G
     const size_t total = member.unpackedSize;
     size_t done = 0;
     size_t have = 0;
+    size_t checked = 0;
+    uint16_t crc = 0;
     uint8_t* base = nullptr;
     while (done < total) {
-        have = std::min(total, std::max(kFirstPiece, have * 2));
-        base = output.grow(output.context, have);
-        if (base == nullptr) return -3;
+        if (have == 0 || (have < total && done + kRoom >= have)) {
+            have = std::min(total, std::max(kFirstPiece, have * 2));
+            base = output.grow(output.context, have);
+            if (base == nullptr) return -3;
+        }
         uint8_t* end = base + have;
-        Output out{base, base + done, end, have == total ? end : end - kRoom};
+        uint8_t* stop = std::min(have == total ? end : end - kRoom, base + done + kSlice);
+        Output out{base, base + done, end, stop};
         if (decodeAll(s, out) != 0 || bitsOverrun(s.reader)) return -2;
         done = static_cast<size_t>(out.cursor - base);
+        crc = crc16Continue(crc, base + checked, static_cast<uint32_t>(done - checked));
+        checked = done;
     }
-    return crc16(base, total) == member.crc ? 0 : -1;
+    return crc == member.crc ? 0 : -1;
 }

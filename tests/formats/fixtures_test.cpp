@@ -221,4 +221,51 @@ TEST(FormatFixtures, SharedArchives) {
     }
 }
 
+// A summary (what info reads) checks the file as a whole read does: the
+// same failure and detail for every damaged archive, and for a good song the
+// same record but for its frames, which it leaves empty.
+TEST(FormatFixtures, ASummaryIsTheWholeRecordWithoutItsFrames) {
+    int songs = 0;
+    for (const char* folder : {"/formats", "/archives"}) {
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(QUIBREL_TEST_DATA + std::string(folder))) {
+            const std::string path = entry.path().string();
+            // The members of hundreds of megabytes are the cli safety tests' to read whole.
+            if (path.find("mib") != std::string::npos || path.find("2gb") != std::string::npos) continue;
+            SCOPED_TRACE(path);
+            SongRecord whole;
+            SongRecord summary;
+            const SongReadResult wholeResult = readSongFile(path.c_str(), whole);
+            const SongReadResult summaryResult = readSongFile(path.c_str(), summary, SongReadDepth::Summary);
+            EXPECT_EQ(summaryResult.error, wholeResult.error);
+            EXPECT_EQ(summaryResult.detail, wholeResult.detail);
+            EXPECT_TRUE(summary.frames.empty());
+            if (wholeResult.error != SongReadError::Ok) continue;
+            ++songs;
+            EXPECT_EQ(summary.format, whole.format);
+            EXPECT_EQ(summary.frameCount, whole.frameCount);
+            EXPECT_EQ(summary.frameCount * 16ull, whole.frames.size());
+            EXPECT_EQ(summary.clockHz, whole.clockHz);
+            EXPECT_EQ(summary.frameRate, whole.frameRate);
+            EXPECT_EQ(summary.loopFrame, whole.loopFrame);
+            EXPECT_EQ(summary.attributes, whole.attributes);
+            EXPECT_EQ(summary.drums, whole.drums);
+            EXPECT_EQ(summary.title, whole.title);
+            EXPECT_EQ(summary.author, whole.author);
+            EXPECT_EQ(summary.comment, whole.comment);
+            EXPECT_EQ(summary.endMarkerMissing, whole.endMarkerMissing);
+            EXPECT_EQ(summary.storage.container, whole.storage.container);
+            EXPECT_EQ(summary.storage.lhaLevel, whole.storage.lhaLevel);
+            EXPECT_EQ(summary.storage.method, whole.storage.method);
+            EXPECT_EQ(summary.storage.memberBytes, whole.storage.memberBytes);
+        }
+    }
+    // Both kinds of file met: songs that read, and damaged ones (the archives).
+    EXPECT_GE(songs, 10);
+    // A whole read after a summary lays its frames out again.
+    SongRecord after;
+    ASSERT_EQ(readSongFile((kData + "ym5-plain.ym").c_str(), after).error, SongReadError::Ok);
+    EXPECT_EQ(after.frames.size(), after.frameCount * 16ull);
+}
+
 }  // namespace

@@ -96,6 +96,12 @@ TEST(Crc16, MatchesTheArcCheckValueAndABitwiseReference) {
                 reference = (reference & 1) ? (reference >> 1) ^ 0xA001 : reference >> 1;
         }
         EXPECT_EQ(crcOf(data), reference) << n;
+        // Continued from any split, as a growing decode checks its pieces.
+        for (size_t k = 0; k <= n; ++k)
+            EXPECT_EQ(crc16Continue(crc16(data.data(), static_cast<uint32_t>(k)), data.data() + k,
+                                    static_cast<uint32_t>(n - k)),
+                      reference)
+                << n << " split at " << k;
     }
 }
 

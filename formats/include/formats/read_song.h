@@ -32,8 +32,13 @@ struct SongReadResult {
     std::string detail;  // what exactly is wrong, for the message
 };
 
+// How much of a song the reader lays out: everything, or all but the frames
+// (frameCount set, frames left empty) for callers that only describe the
+// song. Both read and check the file alike: the same failures either way.
+enum class SongReadDepth : int { Whole, Summary };
+
 // Reads path into song (replaced as a whole; left empty on failure).
-SongReadResult readSongFile(const char* path, SongRecord& song);
+SongReadResult readSongFile(const char* path, SongRecord& song, SongReadDepth depth = SongReadDepth::Whole);
 // The same from a file's bytes already in memory. memberLimit lowers the
 // cap for callers that must stay small (the fuzz target).
 SongReadResult readSongBytes(const uint8_t* bytes, size_t size, SongRecord& song,
