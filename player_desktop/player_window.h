@@ -48,6 +48,9 @@ public:
     // withPlaylist its list, song and position.
     void restoreSession(bool withPlaylist);
     void saveSession() const;
+    // The window moved and shrunk, where needed, to lie wholly on the
+    // screen's free area.
+    void fitToScreen();
 
     // Transport, for the buttons, keys and remotes: each goes to the
     // controller, which holds the rules.
@@ -114,6 +117,8 @@ protected:
     // The player's keys, wherever the focus is (see player_window_keys.cpp).
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A restored geometry is fitted once its frame is known.
+    void showEvent(QShowEvent* event) override;
     // Files dropped anywhere else on the window go to the playlist too.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -147,12 +152,16 @@ private:
     void showSong(const PlayerView& view);
     void showPosition(const PlayerView& view);
     void seekBarReleased();
+    // A value label's text, also told to screen readers (its name says what
+    // the value is, its description the value).
+    static void showValue(QLabel* label, const QString& text);
     void changeSetting(PlayerSetting setting, int value);
     void setVolume(int decibels);
     void setEngine(SoundEngine engine);
     void setMachine(SoundMachine machine);
     void changeSound(const SoundSettings& sound);
     void syncSettingActions();
+    void showModes();
 
     void openFiles();
     void addFolder();
@@ -188,6 +197,9 @@ private:
     PlaylistView* playlist_ = nullptr;
     QPushButton* shuffle_ = nullptr;
     QPushButton* repeat_ = nullptr;
+    QLabel* modes_ = nullptr;
+    bool fitOnShow_ = false;  // a geometry was restored: fit it, frame and all, when shown  // Shuffle and
+                              // Repeat, in the status bar
     QWidget* soundBar_ = nullptr;
     QLabel* soundReason_ = nullptr;
     std::vector<std::pair<PlayerSetting, QActionGroup*>> settingGroups_;

@@ -1,0 +1,191 @@
+// What the window tells at a glance and to a screen reader: Shuffle and
+// Repeat show their state (pressed buttons and the status bar, in a light
+// and a dark theme, kept as screenshots); the value labels give their text
+// to screen readers; the seek bar counts seconds and still seeks to the
+// frame asked; a geometry saved on a larger screen comes back wholly on the
+// screen the window opens on.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSlider>
+
+#include "player_window.h"
+#include "screen_fit.h"
+#include "tests/player_desktop/window_harness.h"
+
+namespace {
+
+const std::string kFormats = QUIBREL_TEST_DATA "/formats/";
+const std::string kDemoYm3 = QUIBREL_SOURCE_DIR "/songs/demo-ym3.ym";
+
+template <typename Widget>
+Widget* named(const PlayerWindow& window, const QString& name) {
+    for (Widget* widget : window.findChildren<Widget*>())
+        if (widget->accessibleName() == name) return widget;
+    return nullptr;
+}
+
+QPalette darkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
+    dark.setColor(QPalette::WindowText, QColor(0xE8, 0xE8, 0xE8));
+    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::Text, QColor(0xE8, 0xE8, 0xE8));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xE8, 0xE8, 0xE8));
+    dark.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
+    dark.setColor(QPalette::Mid, QColor(0x50, 0x50, 0x50));
+    return dark;
+}
+
+// In either theme: a mode turned on looks otherwise than off (its button
+// is drawn pressed) and the status bar names the state of both.
+TEST(PlayerGlance, ShuffleAndRepeatShowTheirState) {
+    testApplication();
+    for (const bool dark : {false, true}) {
+        PlayerWindow window;
+        if (dark) window.setPalette(darkPalette());
+        window.resize(760, 560);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QPushButton* shuffle = named<QPushButton>(window, "Shuffle");
+        QPushButton* repeat = named<QPushButton>(window, "Repeat the playlist");
+        QLabel* modes = named<QLabel>(window, "Playback modes");
+        ASSERT_NE(shuffle, nullptr);
+        ASSERT_NE(repeat, nullptr);
+        ASSERT_NE(modes, nullptr);
+        EXPECT_TRUE(modes->isVisible());
+        EXPECT_EQ(modes->text().toStdString(), "Shuffle off · Repeat off");
+        const QImage shuffleOff = shuffle->grab().toImage();
+        const QImage repeatOff = repeat->grab().toImage();
+        shuffle->click();
+        EXPECT_EQ(modes->text().toStdString(), "Shuffle on · Repeat off");
+        repeat->click();
+        EXPECT_EQ(modes->text().toStdString(), "Shuffle on · Repeat on");
+        EXPECT_EQ(shuffle->toolTip().toStdString(), "Shuffle is on");
+        QTest::qWait(50);
+        EXPECT_NE(shuffle->grab().toImage(), shuffleOff);
+        EXPECT_NE(repeat->grab().toImage(), repeatOff);
+        window.grab().save(dark ? QStringLiteral(QUIBREL_TEST_OUTPUT "/player-modes-dark.png")
+                                : QStringLiteral(QUIBREL_TEST_OUTPUT "/player-modes-light.png"));
+        // Turned from elsewhere (a remote), the same.
+        window.setShuffle(false);
+        EXPECT_EQ(modes->text().toStdString(), "Shuffle off · Repeat on");
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(modes)->text(QAccessible::Description),
+                  modes->text());
+    }
+}
+
+// A screen reader reads each value label's name and its value.
+TEST(PlayerGlance, ValueLabelsGiveTheirTextToScreenReaders) {
+    testApplication();
+    PlayerWindow window;
+    window.addSongs({kFormats + "ym6-effects.ym"}, true);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return named<QLabel>(window, "Title")->text() == "All effects"; }));
+    window.pause();
+    ASSERT_TRUE(waitFor([&] { return window.status() == PlayStatus::Paused; }));
+    QTest::qWait(150);
+    for (const char* name :
+         {"Title", "Author", "File", "Format", "Position", "Length", "Volume in decibels"}) {
+        QLabel* label = named<QLabel>(window, name);
+        ASSERT_NE(label, nullptr) << name;
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(told, nullptr) << name;
+        EXPECT_EQ(told->text(QAccessible::Name).toStdString(), name);
+        EXPECT_FALSE(label->text().isEmpty()) << name;
+        EXPECT_EQ(told->text(QAccessible::Description).toStdString(), label->text().toStdString()) << name;
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(named<QLabel>(window, "Format"))
+                  ->text(QAccessible::Description)
+                  .toStdString(),
+              "YM6, 1.773 MHz clock, 50 Hz frames");
+}
+
+// The bar's value, its accessible value and its tooltip are seconds; a
+// frame asked for is still the frame heard, and a drag left on a second
+// lands on that second's frame.
+TEST(PlayerGlance, SeekBarCountsSeconds) {
+    testApplication();
+    PlayerWindow window;
+    window.addSongs({kDemoYm3}, true);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return window.view().hasSong; }));
+    window.pause();
+    window.seekToFrame(1234);  // 24.68 s at 50 frames a second
+    ASSERT_TRUE(waitFor([&] { return window.view().frame == 1234; }));
+    QSlider* bar = named<QSlider>(window, "Seek");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(waitFor([&] { return bar->value() == 24; })) << bar->value();
+    const PlayerView heard = window.view();
+    EXPECT_EQ(bar->maximum(), heard.song.lengthSamples / heard.sampleRate);
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(told, nullptr);
+    ASSERT_NE(told->valueInterface(), nullptr);
+    EXPECT_EQ(told->valueInterface()->currentValue().toInt(), 24);
+    EXPECT_EQ(told->valueInterface()->maximumValue().toInt(), bar->maximum());
+    EXPECT_TRUE(bar->toolTip().startsWith("0:24 of ")) << bar->toolTip().toStdString();
+
+    bar->setSliderDown(true);
+    bar->setSliderPosition(30);
+    bar->setSliderDown(false);
+    EXPECT_TRUE(waitFor([&] { return window.view().frame == 30 * 50; })) << window.view().frame;
+    EXPECT_TRUE(waitFor([&] { return bar->value() == 30; })) << bar->value();
+}
+
+struct FitCase {
+    QRect frame;
+    QRect available;
+    QRect fitted;
+};
+
+class FittedToScreen : public testing::TestWithParam<FitCase> {};
+
+TEST_P(FittedToScreen, IsWhollyOnTheScreen) {
+    const FitCase& c = GetParam();
+    EXPECT_EQ(fittedToScreen(c.frame, c.available), c.fitted);
+    EXPECT_TRUE(c.available.contains(fittedToScreen(c.frame, c.available)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometries, FittedToScreen,
+                         testing::Values(
+                             // Already on the screen: left alone.
+                             FitCase{{100, 50, 760, 560}, {0, 0, 1920, 1080}, {100, 50, 760, 560}},
+                             // Saved on a larger screen, further right and down: moved in.
+                             FitCase{{2000, 1200, 760, 560}, {0, 0, 1280, 800}, {520, 240, 760, 560}},
+                             // Larger than the screen: shrunk to it.
+                             FitCase{{0, 0, 2500, 1400}, {0, 0, 1280, 800}, {0, 0, 1280, 800}},
+                             // On a screen to the left that is gone; a panel at the top.
+                             FitCase{{-1500, 10, 800, 600}, {0, 32, 1024, 736}, {0, 32, 800, 600}},
+                             // A second screen's free area, off the origin.
+                             FitCase{{100, 100, 900, 900}, {1920, 24, 1280, 776}, {1920, 24, 900, 776}}));
+
+// A session saved with the window on a larger screen comes back wholly on
+// the screen it opens on.
+TEST(PlayerGlance, SavedGeometryFitsTheScreen) {
+    testApplication();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QByteArray saved;
+    {
+        PlayerWindow big;
+        big.setGeometry(available.right() + 400, available.bottom() + 300, available.width() + 600,
+                        available.height() + 400);
+        saved = big.saveGeometry();
+    }
+    QSettings().setValue(QStringLiteral("geometry"), saved);
+    PlayerWindow window;
+    window.restoreSession(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(available.contains(window.frameGeometry()))
+        << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+    QSettings().remove(QStringLiteral("geometry"));
+}
+
+}  // namespace
