@@ -161,6 +161,8 @@ private:
     void setMachine(SoundMachine machine);
     void changeSound(const SoundSettings& sound);
     void syncSettingActions();
+    void buildSongEndMenu(QMenu* menu);
+    void changeSongEnd(const SoundSettings& sound);
     void showModes();
 
     void openFiles();
@@ -207,6 +209,8 @@ private:
     QActionGroup* engineGroup_ = nullptr;
     QActionGroup* machineGroup_ = nullptr;  // the hi-fi engine's machine; data: SoundMachine
     QAction* notifyAction_ = nullptr;
+    QActionGroup* loopGroup_ = nullptr;  // Playback > Song loops; data: the loops
+    QActionGroup* fadeGroup_ = nullptr;  // Playback > Fade out; data: seconds
 
     QTimer stateTimer_;
     QElapsedTimer lastCommand_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAction>
 #include <QAccessibleValueInterface>
 #include <QLabel>
 #include <QPushButton>
@@ -136,6 +137,49 @@ TEST(PlayerGlance, SeekBarCountsSeconds) {
     bar->setSliderDown(false);
     EXPECT_TRUE(waitFor([&] { return window.view().frame == 30 * 50; })) << window.view().frame;
     EXPECT_TRUE(waitFor([&] { return bar->value() == 30; })) << bar->value();
+}
+
+QAction* actionNamed(const PlayerWindow& window, const QString& text) {
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->text() == text) return action;
+    return nullptr;
+}
+
+// Playback > Song loops and Fade out reach the song heard (its length grows
+// by the loop part, it goes on where it was) and come back in the next
+// session.
+TEST(PlayerGlance, SongEndSettingsReachTheCoreAndAreKept) {
+    testApplication();
+    const std::string path = kFormats + "ym6-effects.ym";  // 200 frames, loop frame 50
+    {
+        PlayerWindow window;
+        window.addSongs({path}, true);
+        window.show();
+        ASSERT_TRUE(waitFor([&] { return window.view().hasSong; }));
+        window.pause();
+        EXPECT_EQ(window.view().song.lengthSamples, 200 * 441);
+        window.seekToFrame(100);
+        ASSERT_TRUE(waitFor([&] { return window.view().frame == 100; }));
+        QAction* twice = actionNamed(window, "Loop &2 times");
+        QAction* fade = actionNamed(window, "&3 seconds");
+        ASSERT_NE(twice, nullptr);
+        ASSERT_NE(fade, nullptr);
+        twice->trigger();
+        fade->trigger();
+        ASSERT_TRUE(waitFor([&] { return window.view().song.lengthSamples == (200 + 2 * 150) * 441; }))
+            << window.view().song.lengthSamples;
+        EXPECT_EQ(window.view().frame, 100);
+        EXPECT_TRUE(twice->isChecked());
+        window.saveSession();
+    }
+    PlayerWindow after;
+    after.restoreSession(false);
+    EXPECT_EQ(after.session().sound.loops, 2);
+    EXPECT_EQ(after.session().sound.fadeSeconds, 3.0);
+    EXPECT_TRUE(actionNamed(after, "Loop &2 times")->isChecked());
+    EXPECT_TRUE(actionNamed(after, "&3 seconds")->isChecked());
+    QSettings().remove(QStringLiteral("loops"));
+    QSettings().remove(QStringLiteral("fade"));
 }
 
 struct FitCase {
