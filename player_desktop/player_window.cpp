@@ -7,7 +7,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QSplitter>
 #include <QProxyStyle>
 #include <QStyle>
@@ -241,19 +240,20 @@ QWidget* PlayerWindow::buildPlaylistPane() {
         Q_EMIT modesChanged();
     });
     for (QPushButton* push : {add, folder, remove}) buttons->addWidget(push);
-    buttons->addStretch(1);
+    // Takes the row's spare width only: the window's smallest size stays.
+    modes_ = textLabel(QStringLiteral("Playback modes"));
+    modes_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    buttons->addWidget(modes_, 1);
     buttons->addWidget(shuffle_);
     buttons->addWidget(repeat_);
     rows->addLayout(buttons);
-    modes_ = textLabel(QStringLiteral("Playback modes"));
-    modes_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    statusBar()->addPermanentWidget(modes_);
     showModes();
     return box;
 }
 
 // Shuffle and Repeat at a glance: the buttons stay pressed while on, their
-// tips say so, and the status bar says both.
+// tips say so, and a label beside them says both (taking no
+// height from the list).
 void PlayerWindow::showModes() {
     const bool shuffle = shuffle_->isChecked();
     const bool repeat = repeat_->isChecked();

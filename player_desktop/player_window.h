@@ -48,9 +48,6 @@ public:
     // withPlaylist its list, song and position.
     void restoreSession(bool withPlaylist);
     void saveSession() const;
-    // The window moved and shrunk, where needed, to lie wholly on the
-    // screen's free area.
-    void fitToScreen();
 
     // Transport, for the buttons, keys and remotes: each goes to the
     // controller, which holds the rules.
@@ -117,8 +114,6 @@ protected:
     // The player's keys, wherever the focus is (see player_window_keys.cpp).
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
-    // A restored geometry is fitted once its frame is known.
-    void showEvent(QShowEvent* event) override;
     // Files dropped anywhere else on the window go to the playlist too.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -200,8 +195,7 @@ private:
     QPushButton* shuffle_ = nullptr;
     QPushButton* repeat_ = nullptr;
     QLabel* modes_ = nullptr;
-    bool fitOnShow_ = false;  // a geometry was restored: fit it, frame and all, when shown  // Shuffle and
-                              // Repeat, in the status bar
+    // Repeat, in the status bar
     QWidget* soundBar_ = nullptr;
     QLabel* soundReason_ = nullptr;
     std::vector<std::pair<PlayerSetting, QActionGroup*>> settingGroups_;

@@ -8,13 +8,10 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "io/output_file.h"
 #include "player/m3u_list.h"
 #include "player_window.h"
-#include "screen_fit.h"
 #include "song_texts.h"
 
 namespace {
@@ -298,35 +295,11 @@ void PlayerWindow::saveSession() const {
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
 }
 
-// A geometry saved on a larger or another screen comes back wholly on the
-// screen the window opens on.
-void PlayerWindow::fitToScreen() {
-    QScreen* on = QGuiApplication::screenAt(frameGeometry().center());
-    if (on == nullptr) on = screen();
-    if (on == nullptr) return;
-    const QRect frame = frameGeometry();
-    const QRect fitted = fittedToScreen(frame, on->availableGeometry());
-    if (fitted == frame) return;
-    const QSize margins = frame.size() - geometry().size();
-    resize(fitted.size() - margins);
-    move(fitted.topLeft());
-}
-
-void PlayerWindow::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!fitOnShow_) return;
-    fitOnShow_ = false;
-    fitToScreen();
-}
-
 // The last session comes back paused where it was, so that starting the
 // program never blares.
 void PlayerWindow::restoreSession(bool withPlaylist) {
     QSettings settings;
-    if (restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray())) {
-        fitOnShow_ = !isVisible();
-        fitToScreen();
-    }
+    restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
     PlayerSettings s = controller_.settings();
     s.waveform = std::clamp(settings.value(QStringLiteral("waveform"), s.waveform).toInt(), 0, 4);
     s.volumeCurve = std::clamp(settings.value(QStringLiteral("volumeCurve"), s.volumeCurve).toInt(), 0, 2);

@@ -1,9 +1,8 @@
 // What the window tells at a glance and to a screen reader: Shuffle and
-// Repeat show their state (pressed buttons and the status bar, in a light
+// Repeat show their state (pressed buttons and a label beside them, in a light
 // and a dark theme, kept as screenshots); the value labels give their text
 // to screen readers; the seek bar counts seconds and still seeks to the
-// frame asked; a geometry saved on a larger screen comes back wholly on the
-// screen the window opens on.
+// frame asked; the song's end (loops, fade) reaches the core and is kept.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -11,12 +10,10 @@
 #include <QAccessibleValueInterface>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSettings>
 #include <QSlider>
 
 #include "player_window.h"
-#include "screen_fit.h"
 #include "tests/player_desktop/window_harness.h"
 
 namespace {
@@ -45,7 +42,7 @@ QPalette darkPalette() {
 }
 
 // In either theme: a mode turned on looks otherwise than off (its button
-// is drawn pressed) and the status bar names the state of both.
+// is drawn pressed) and the label beside them names the state of both.
 TEST(PlayerGlance, ShuffleAndRepeatShowTheirState) {
     testApplication();
     for (const bool dark : {false, true}) {
@@ -180,56 +177,6 @@ TEST(PlayerGlance, SongEndSettingsReachTheCoreAndAreKept) {
     EXPECT_TRUE(actionNamed(after, "&3 seconds")->isChecked());
     QSettings().remove(QStringLiteral("loops"));
     QSettings().remove(QStringLiteral("fade"));
-}
-
-struct FitCase {
-    QRect frame;
-    QRect available;
-    QRect fitted;
-};
-
-class FittedToScreen : public testing::TestWithParam<FitCase> {};
-
-TEST_P(FittedToScreen, IsWhollyOnTheScreen) {
-    const FitCase& c = GetParam();
-    EXPECT_EQ(fittedToScreen(c.frame, c.available), c.fitted);
-    EXPECT_TRUE(c.available.contains(fittedToScreen(c.frame, c.available)));
-}
-
-INSTANTIATE_TEST_SUITE_P(Geometries, FittedToScreen,
-                         testing::Values(
-                             // Already on the screen: left alone.
-                             FitCase{{100, 50, 760, 560}, {0, 0, 1920, 1080}, {100, 50, 760, 560}},
-                             // Saved on a larger screen, further right and down: moved in.
-                             FitCase{{2000, 1200, 760, 560}, {0, 0, 1280, 800}, {520, 240, 760, 560}},
-                             // Larger than the screen: shrunk to it.
-                             FitCase{{0, 0, 2500, 1400}, {0, 0, 1280, 800}, {0, 0, 1280, 800}},
-                             // On a screen to the left that is gone; a panel at the top.
-                             FitCase{{-1500, 10, 800, 600}, {0, 32, 1024, 736}, {0, 32, 800, 600}},
-                             // A second screen's free area, off the origin.
-                             FitCase{{100, 100, 900, 900}, {1920, 24, 1280, 776}, {1920, 24, 900, 776}}));
-
-// A session saved with the window on a larger screen comes back wholly on
-// the screen it opens on.
-TEST(PlayerGlance, SavedGeometryFitsTheScreen) {
-    testApplication();
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    QByteArray saved;
-    {
-        PlayerWindow big;
-        big.setGeometry(available.right() + 400, available.bottom() + 300, available.width() + 600,
-                        available.height() + 400);
-        saved = big.saveGeometry();
-    }
-    QSettings().setValue(QStringLiteral("geometry"), saved);
-    PlayerWindow window;
-    window.restoreSession(false);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_TRUE(available.contains(window.frameGeometry()))
-        << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
-        << window.frameGeometry().width() << "x" << window.frameGeometry().height();
-    QSettings().remove(QStringLiteral("geometry"));
 }
 
 }  // namespace
