@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "song_clock.h"
+#include "sound/song_length.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ PlayerEvent failureEvent(const Playlist& playlist, int64_t place, const SongRead
 PlayerEngine::PlayerEngine(Playlist playlist, const PlayerOptions& options)
     : playlist_(std::move(playlist)), options_(options), settings_(options.settings) {
     if (!options_.source) options_.source = makeClassicSource;
+    fadeSettings_.fadeSeconds = options_.fadeSeconds;
     const std::unique_ptr<SampleSource> probe = options_.source();
     sampleRate_ = probe->sampleRate();
     blockSamples_ = probe->blockSamples();
@@ -145,7 +147,16 @@ void PlayerEngine::pushPiece(HeardStream& heard) {
     mark.song = session_->info;
     mark.elapsed = elapsed_;
     mark.levels = blockLevels_[static_cast<size_t>(pushed_ / options_.pieceSamples)];
-    heard.push(block_.data() + pushed_, n, std::move(mark));
+    const int16_t* piece = block_.data() + pushed_;
+    // The end's fade on a copy: the block is handed out again after a cut.
+    const SongFade fade =
+        songFade(session_->info->lengthSamples, fadeSettings_, static_cast<uint32_t>(sampleRate_));
+    if (fade.fadeSamples > 0 && fade.total - (elapsed_ + n) < fade.fadeSamples) {
+        std::copy_n(piece, n, scratch_.data());
+        applyFade(fade, elapsed_, scratch_.data(), n, 1);
+        piece = scratch_.data();
+    }
+    heard.push(piece, n, std::move(mark));
     pushed_ += n;
     elapsed_ += n;
     written_ += n;

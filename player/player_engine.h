@@ -16,6 +16,7 @@
 #include "heard_stream.h"
 #include "player/playlist.h"
 #include "player/player_types.h"
+#include "sound/sound_settings.h"
 
 enum class EngineCommandKind {
     SeekBy,
@@ -93,6 +94,7 @@ private:
     uint32_t listVersion_ = 0;  // edits of the list carried out
     PlayerOptions options_;
     PlayerSettings settings_;
+    SoundSettings fadeSettings_;  // the fade asked for, as the exports take it
     int sampleRate_ = 0;
     int blockSamples_ = 0;
     int leadFrames_ = 1;  // frame periods before a song's frame 0

@@ -1,6 +1,8 @@
 // Starting and replacing the core, and the sound output in front of it.
 #include "player_session.h"
 
+#include <algorithm>
+
 #include "common/rates.h"
 #include "player/sdl_sound_output.h"
 #include "sound/sound_source.h"
@@ -31,6 +33,9 @@ PlayerOptions PlayerSession::options(const PlayerSettings& settings, double gain
     PlayerOptions options;
     options.settings = settings;
     options.gainDb = gainDb;
+    // How a song ends, as the exports end it.
+    options.repeats = std::max(sound.loops, 0);
+    options.fadeSeconds = sound.fadeSeconds;
     const auto rate = static_cast<int>(soundRate(sound));
     options.pieceSamples = viewSamples(rate);
     // Twice the core's usual lead (about 280 ms): the window's drawing and

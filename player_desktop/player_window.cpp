@@ -112,7 +112,7 @@ QWidget* PlayerWindow::buildTransport() {
     positionLabel_ = textLabel(QStringLiteral("Position"));
     lengthLabel_ = textLabel(QStringLiteral("Length"));
     for (QLabel* label : {positionLabel_, lengthLabel_}) {
-        label->setText(QStringLiteral("0:00"));
+        showValue(label, QStringLiteral("0:00"));
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     seekBar_ = new QSlider(Qt::Horizontal);
@@ -122,16 +122,33 @@ QWidget* PlayerWindow::buildTransport() {
     seekBar_->setAccessibleName(QStringLiteral("Seek"));
     seekBar_->setFocusPolicy(Qt::StrongFocus);
     seekBar_->setRange(0, 0);
+    // The bar counts seconds (what a screen reader reads and its tooltip
+    // says); a drag or a click lands on the second shown, a key or the
+    // wheel moves from the frame heard.
     connect(seekBar_, &QSlider::sliderReleased, this, [this] { seekBarReleased(); });
-    connect(seekBar_, &QSlider::sliderMoved, this, [this](int frame) {
+    connect(seekBar_, &QSlider::sliderMoved, this, [this](int second) {
         const PlayerView heard = view();
-        if (heard.hasSong && heard.song.frameRate > 0)
-            positionLabel_->setText(
-                clockText(int64_t{frame} * heard.sampleRate / heard.song.frameRate, heard.sampleRate));
+        if (heard.hasSong) showValue(positionLabel_, clockText(second, 1));
     });
-    // Keys and clicks on the bar (not a drag) seek as well.
     connect(seekBar_, &QSlider::actionTriggered, this, [this](int action) {
-        if (action != QAbstractSlider::SliderMove) QTimer::singleShot(0, this, [this] { seekBarReleased(); });
+        switch (action) {
+            case QAbstractSlider::SliderMove:
+                return;
+            case QAbstractSlider::SliderSingleStepAdd:
+            case QAbstractSlider::SliderSingleStepSub:
+            case QAbstractSlider::SliderPageStepAdd:
+            case QAbstractSlider::SliderPageStepSub: {
+                const bool forward = action == QAbstractSlider::SliderSingleStepAdd ||
+                                     action == QAbstractSlider::SliderPageStepAdd;
+                const bool page = action == QAbstractSlider::SliderPageStepAdd ||
+                                  action == QAbstractSlider::SliderPageStepSub;
+                const int step = page ? seekBar_->pageStep() : seekBar_->singleStep();
+                seekBy(forward ? step : -step);
+                return;
+            }
+            default:
+                QTimer::singleShot(0, this, [this] { seekBarReleased(); });
+        }
     });
     seekRow->addWidget(positionLabel_);
     seekRow->addWidget(seekBar_, 1);
@@ -159,7 +176,7 @@ QWidget* PlayerWindow::buildTransport() {
     volume_->setMaximumWidth(160);
     volumeName->setBuddy(volume_);
     volumeLabel_ = textLabel(QStringLiteral("Volume in decibels"));
-    volumeLabel_->setText(QStringLiteral("0 dB"));
+    showValue(volumeLabel_, QStringLiteral("0 dB"));
     volumeLabel_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     volumeLabel_->setMinimumWidth(volumeLabel_->fontMetrics().horizontalAdvance(QStringLiteral("-36 dB ")));
     connect(volume_, &QSlider::valueChanged, this, [this](int decibels) { setVolume(decibels); });
@@ -214,18 +231,37 @@ QWidget* PlayerWindow::buildPlaylistPane() {
     connect(remove, &QPushButton::clicked, this, [this] { removeSelected(); });
     connect(shuffle_, &QPushButton::toggled, this, [this](bool on) {
         controller_.setShuffle(on);
+        showModes();
         Q_EMIT modesChanged();
     });
     connect(repeat_, &QPushButton::toggled, this, [this](bool on) {
         controller_.setRepeat(on);
+        showModes();
         Q_EMIT modesChanged();
     });
     for (QPushButton* push : {add, folder, remove}) buttons->addWidget(push);
-    buttons->addStretch(1);
+    // Takes the row's spare width only: the window's smallest size stays.
+    modes_ = textLabel(QStringLiteral("Playback modes"));
+    modes_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    buttons->addWidget(modes_, 1);
     buttons->addWidget(shuffle_);
     buttons->addWidget(repeat_);
     rows->addLayout(buttons);
+    showModes();
     return box;
+}
+
+// Shuffle and Repeat at a glance: the buttons stay pressed while on, their
+// tips say so, and a label beside them says both (taking no
+// height from the list).
+void PlayerWindow::showModes() {
+    const bool shuffle = shuffle_->isChecked();
+    const bool repeat = repeat_->isChecked();
+    shuffle_->setToolTip(shuffle ? QStringLiteral("Shuffle is on") : QStringLiteral("Shuffle is off"));
+    repeat_->setToolTip(repeat ? QStringLiteral("Repeat the playlist: on")
+                               : QStringLiteral("Repeat the playlist: off"));
+    const auto state = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
+    showValue(modes_, QStringLiteral("Shuffle %1 · Repeat %2").arg(state(shuffle), state(repeat)));
 }
 
 QWidget* PlayerWindow::buildSoundBar() {

@@ -147,12 +147,18 @@ private:
     void showSong(const PlayerView& view);
     void showPosition(const PlayerView& view);
     void seekBarReleased();
+    // A value label's text, also told to screen readers (its name says what
+    // the value is, its description the value).
+    static void showValue(QLabel* label, const QString& text);
     void changeSetting(PlayerSetting setting, int value);
     void setVolume(int decibels);
     void setEngine(SoundEngine engine);
     void setMachine(SoundMachine machine);
     void changeSound(const SoundSettings& sound);
     void syncSettingActions();
+    void buildSongEndMenu(QMenu* menu);
+    void changeSongEnd(const SoundSettings& sound);
+    void showModes();
 
     void openFiles();
     void addFolder();
@@ -188,6 +194,8 @@ private:
     PlaylistView* playlist_ = nullptr;
     QPushButton* shuffle_ = nullptr;
     QPushButton* repeat_ = nullptr;
+    QLabel* modes_ = nullptr;
+    // Repeat, in the status bar
     QWidget* soundBar_ = nullptr;
     QLabel* soundReason_ = nullptr;
     std::vector<std::pair<PlayerSetting, QActionGroup*>> settingGroups_;
@@ -195,6 +203,8 @@ private:
     QActionGroup* engineGroup_ = nullptr;
     QActionGroup* machineGroup_ = nullptr;  // the hi-fi engine's machine; data: SoundMachine
     QAction* notifyAction_ = nullptr;
+    QActionGroup* loopGroup_ = nullptr;  // Playback > Song loops; data: the loops
+    QActionGroup* fadeGroup_ = nullptr;  // Playback > Fade out; data: seconds
 
     QTimer stateTimer_;
     QElapsedTimer lastCommand_;

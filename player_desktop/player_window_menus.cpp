@@ -68,6 +68,8 @@ void PlayerWindow::buildMenus() {
     playback->addAction(QStringLiteral("Volume &down\t-"), this,
                         [this] { setVolumeDb(volume_->value() - 3); });
     playback->addAction(QStringLiteral("&Mute\tM"), this, [this] { setMuted(!controller_.muted()); });
+    playback->addSeparator();
+    buildSongEndMenu(playback);
     buildSettingsMenu(menuBar()->addMenu(QStringLiteral("&Settings")));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&Keyboard shortcuts"), QKeySequence(Qt::Key_F1), this,
@@ -142,6 +144,48 @@ void PlayerWindow::buildSettingsMenu(QMenu* menu) {
     syncSettingActions();
 }
 
+// How a song ends: its length once or its loop part played again, then a
+// fade-out, as the exports take them.
+void PlayerWindow::buildSongEndMenu(QMenu* menu) {
+    QMenu* loops = menu->addMenu(QStringLiteral("Song &loops"));
+    loopGroup_ = new QActionGroup(this);
+    const QStringList loopNames{QStringLiteral("&Once"), QStringLiteral("Loop &1 time"),
+                                QStringLiteral("Loop &2 times"), QStringLiteral("Loop &3 times")};
+    for (int count = 0; count < loopNames.size(); ++count) {
+        QAction* action = loops->addAction(loopNames[count], this, [this, count] {
+            SoundSettings sound = session_.sound;
+            sound.loops = count;
+            changeSongEnd(sound);
+        });
+        action->setCheckable(true);
+        action->setData(count);
+        loopGroup_->addAction(action);
+    }
+    QMenu* fades = menu->addMenu(QStringLiteral("&Fade out"));
+    fadeGroup_ = new QActionGroup(this);
+    for (const int seconds : {0, 3, 5, 10}) {
+        const QString name =
+            seconds == 0 ? QStringLiteral("&None") : QStringLiteral("&%1 seconds").arg(seconds);
+        QAction* action = fades->addAction(name, this, [this, seconds] {
+            SoundSettings sound = session_.sound;
+            sound.fadeSeconds = seconds;
+            changeSongEnd(sound);
+        });
+        action->setCheckable(true);
+        action->setData(seconds);
+        fadeGroup_->addAction(action);
+    }
+}
+
+// The song heard goes on where it is, with its new end.
+void PlayerWindow::changeSongEnd(const SoundSettings& sound) {
+    if (sound.loops == session_.sound.loops && sound.fadeSeconds == session_.sound.fadeSeconds) return;
+    session_.sound.loops = sound.loops;
+    session_.sound.fadeSeconds = sound.fadeSeconds;
+    syncSettingActions();
+    controller_.restart();
+}
+
 void PlayerWindow::syncSettingActions() {
     const PlayerSettings& settings = controller_.settings();
     for (const auto& [setting, group] : settingGroups_)
@@ -155,6 +199,10 @@ void PlayerWindow::syncSettingActions() {
         action->setChecked(action->data().toInt() == static_cast<int>(session_.sound.machine));
         action->setEnabled(session_.sound.engine == SoundEngine::Hifi);
     }
+    for (QAction* action : loopGroup_->actions())
+        action->setChecked(action->data().toInt() == session_.sound.loops);
+    for (QAction* action : fadeGroup_->actions())
+        action->setChecked(action->data().toInt() == static_cast<int>(session_.sound.fadeSeconds));
     // The waveform, curve and drums belong to the classic engine.
     for (const auto& [setting, group] : settingGroups_)
         group->setEnabled(session_.sound.engine == SoundEngine::Classic);
@@ -235,6 +283,8 @@ void PlayerWindow::saveSession() const {
     settings.setValue(QStringLiteral("shuffle"), shuffle_->isChecked());
     settings.setValue(QStringLiteral("repeat"), repeat_->isChecked());
     settings.setValue(QStringLiteral("engine"), static_cast<int>(session_.sound.engine));
+    settings.setValue(QStringLiteral("loops"), session_.sound.loops);
+    settings.setValue(QStringLiteral("fade"), session_.sound.fadeSeconds);
     settings.setValue(QStringLiteral("machine"), QString::fromUtf8(soundMachineName(session_.sound.machine)));
     const PlayerSettings& s = controller_.settings();
     settings.setValue(QStringLiteral("waveform"), s.waveform);
@@ -264,6 +314,9 @@ void PlayerWindow::restoreSession(bool withPlaylist) {
     session_.sound.machine =
         parseSoundMachine(settings.value(QStringLiteral("machine")).toString().toStdString())
             .value_or(SoundMachine::Song);
+    session_.sound.loops = std::clamp(settings.value(QStringLiteral("loops"), 0).toInt(), 0, 3);
+    session_.sound.fadeSeconds =
+        std::clamp(settings.value(QStringLiteral("fade"), 0.0).toDouble(), 0.0, 10.0);
     syncSettingActions();
     volume_->setValue(settings.value(QStringLiteral("volume"), 0).toInt());
     setMuted(settings.value(QStringLiteral("muted")).toBool());

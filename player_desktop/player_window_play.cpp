@@ -122,8 +122,15 @@ void PlayerWindow::seekBy(double seconds) {
     controller_.seekBy(seconds);
 }
 
+// The second the bar was left on, as the song's frame.
 void PlayerWindow::seekBarReleased() {
-    seekToFrame(seekBar_->value());
+    const PlayerView heard = view();
+    if (heard.hasSong) seekToFrame(int64_t{seekBar_->value()} * heard.song.frameRate);
+}
+
+void PlayerWindow::showValue(QLabel* label, const QString& text) {
+    label->setText(text);
+    if (label->accessibleDescription() != text) label->setAccessibleDescription(text);
 }
 
 void PlayerWindow::setVolumeDb(int decibels) {
@@ -132,7 +139,7 @@ void PlayerWindow::setVolumeDb(int decibels) {
 
 void PlayerWindow::setVolume(int decibels) {
     controller_.setVolumeDb(decibels);
-    volumeLabel_->setText(QStringLiteral("%1 dB").arg(decibels));
+    showValue(volumeLabel_, QStringLiteral("%1 dB").arg(decibels));
 }
 
 void PlayerWindow::setMuted(bool muted) {
@@ -206,18 +213,18 @@ void PlayerWindow::showSong(const PlayerView& heard) {
     playlist_->setCurrent(entry);
     if (!heard.hasSong) {
         for (QLabel* label : {fileLabel_, titleLabel_, authorLabel_, commentLabel_, formatLabel_})
-            label->clear();
+            showValue(label, QString());
         setWindowTitle(QStringLiteral("Quibrel Player"));
         Q_EMIT songChanged();
         return;
     }
     const SongInfo& song = heard.song;
-    fileLabel_->setText(QString::fromStdString(song.path).section(QChar('/'), -1));
+    showValue(fileLabel_, QString::fromStdString(song.path).section(QChar('/'), -1));
     fileLabel_->setToolTip(QString::fromStdString(song.path));
-    titleLabel_->setText(songText(song.title));
-    authorLabel_->setText(songText(song.author));
-    commentLabel_->setText(songText(song.comment));
-    formatLabel_->setText(formatLine(song));
+    showValue(titleLabel_, songText(song.title));
+    showValue(authorLabel_, songText(song.author));
+    showValue(commentLabel_, songText(song.comment));
+    showValue(formatLabel_, formatLine(song));
     // A song without a text shows no empty row for it.
     if (auto* form = qobject_cast<QFormLayout*>(titleLabel_->parentWidget()->layout()))
         for (QLabel* text : {titleLabel_, authorLabel_, commentLabel_})
@@ -230,19 +237,22 @@ void PlayerWindow::showSong(const PlayerView& heard) {
 void PlayerWindow::showPosition(const PlayerView& heard) {
     if (!heard.hasSong || heard.song.frameRate == 0) {
         seekBar_->setRange(0, 0);
-        positionLabel_->setText(QStringLiteral("0:00"));
-        lengthLabel_->setText(QStringLiteral("0:00"));
+        showValue(positionLabel_, QStringLiteral("0:00"));
+        showValue(lengthLabel_, QStringLiteral("0:00"));
         return;
     }
-    const int64_t frames = heard.song.lengthSamples * heard.song.frameRate / heard.sampleRate;
-    lengthLabel_->setText(clockText(heard.song.lengthSamples, heard.sampleRate));
+    const QString length = clockText(heard.song.lengthSamples, heard.sampleRate);
+    showValue(lengthLabel_, length);
     if (seekBar_->isSliderDown()) return;
-    // A key or the wheel on the bar moves 5 seconds, a page 30.
-    seekBar_->setSingleStep(static_cast<int>(heard.song.frameRate) * 5);
-    seekBar_->setPageStep(static_cast<int>(heard.song.frameRate) * 30);
-    seekBar_->setRange(0, static_cast<int>(frames));
-    seekBar_->setValue(static_cast<int>(heard.frame));
-    positionLabel_->setText(clockText(heard.elapsedSamples, heard.sampleRate));
+    // The bar counts whole seconds; a page is 30 of them.
+    seekBar_->setSingleStep(5);
+    seekBar_->setPageStep(30);
+    seekBar_->setRange(0, static_cast<int>(heard.song.lengthSamples / heard.sampleRate));
+    seekBar_->setValue(static_cast<int>(heard.elapsedSamples / heard.sampleRate));
+    const QString position = clockText(heard.elapsedSamples, heard.sampleRate);
+    showValue(positionLabel_, position);
+    const QString where = QStringLiteral("%1 of %2").arg(position, length);
+    if (seekBar_->toolTip() != where) seekBar_->setToolTip(where);
 }
 
 // The voices from the core's lock-free feed, at the screen's rate.

@@ -31,6 +31,7 @@ PlayerOptions playerOptionsFor(const PlayOptions& options) {
     PlayerOptions player;
     player.settings = options.settings;
     player.repeats = options.repeat;
+    player.fadeSeconds = options.engine.sound.fadeSeconds;
     player.gainDb = options.gainDb;
     player.source = soundSourceFactory(options.engine.sound);
     if (options.engine.sound.engine == SoundEngine::Hifi) {

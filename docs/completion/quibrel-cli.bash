@@ -40,7 +40,8 @@ _quibrel_cli() {
         play:--waveform) COMPREPLY=($(compgen -W "square sinus triangular scie inverse-scie" -- "$cur")); return ;;
         play:--volume-curve) COMPREPLY=($(compgen -W "logarithm logarithm2 linear" -- "$cur")); return ;;
         play:--drum-width) COMPREPLY=($(compgen -W "8 4" -- "$cur")); return ;;
-        play:--repeat) return ;;
+        play:--loops|play:--repeat) return ;;
+        play:--fade) return ;;
         play:--gain) return ;;
         play:--engine) COMPREPLY=($(compgen -W "classic hifi" -- "$cur")); return ;;
         play:--rate) COMPREPLY=($(compgen -W "44100 48000" -- "$cur")); return ;;
@@ -54,7 +55,7 @@ _quibrel_cli() {
             render) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --bits --classic --engine --rate --machine --stereo --separation --float --samples --seconds" -- "$cur")) ;;
             info) COMPREPLY=($(compgen -W "-h --help --classic --json" -- "$cur")) ;;
             pack) COMPREPLY=($(compgen -W "-h --help" -- "$cur")) ;;
-            play) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width -r --recursive --loop --shuffle --once --repeat --gain --engine --rate --machine --stereo --separation" -- "$cur")) ;;
+            play) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width -r --recursive --loop --shuffle --once --loops --repeat --fade --gain --engine --rate --machine --stereo --separation" -- "$cur")) ;;
         esac
         return
     fi

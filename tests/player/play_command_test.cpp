@@ -25,6 +25,7 @@
 
 #include "hifi_playback/hifi_song_player.h"
 #include "sound/hifi_sound.h"
+#include "sound/song_length.h"
 #include "tests/player/player_harness.h"
 #include "tests/player/terminal_driver.h"
 #include "tools/ym_song_writer.h"
@@ -419,6 +420,28 @@ TEST(PlayOffTerminal, PlaysTheGoodSongsAndReportsTheBrokenOnes) {
     const std::vector<int16_t> heard = run.captured();
     ASSERT_GE(heard.size(), expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin()));
+}
+
+// --fade 1: the song's last second fades to silence, as the exports fade
+// it; --loops is --repeat's other name.
+TEST(PlayOffTerminal, FadeEndsTheSongAsTheExports) {
+    PlayRun run;
+    const std::string song = kFormats + "ym5-timer-drums-60hz.ym";
+    const std::string command = run.playCommand({"--loops", "0", "--fade", "1", song}) + " > " +
+                                shellQuoted(run.at("out")) + " 2> " + shellQuoted(run.at("err")) +
+                                " < /dev/null; echo $?";
+    EXPECT_EQ(shellOutput(command), "0\n") << run.text("err");
+    Reference plain(song);
+    const int64_t length = songSampleCount(plain.song);
+    plain.renderTo(length);
+    std::vector<int16_t> expected = plain.samples;
+    SoundSettings sound;
+    sound.fadeSeconds = 1.0;
+    applyFade(songFade(length, sound, kClassicRate), 0, expected.data(), length, 1);
+    const std::vector<int16_t> heard = run.captured();
+    ASSERT_GE(heard.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin()));
+    EXPECT_EQ(heard[static_cast<size_t>(length - 1)], 0);
 }
 
 // --engine hifi at 48 kHz: the song as render --engine hifi gives it, a

@@ -16,6 +16,8 @@
 #include <cstdio>
 
 #include "player_harness.h"
+#include "song_export/song_pcm.h"
+#include "sound/song_length.h"
 #include "tests/cli/song_members.h"
 
 namespace {
@@ -102,6 +104,44 @@ TEST(PlayerCore, RepeatsPlayTheLoopPartAsTheRenderLoops) {
     reference.renderTo(length);
     run.play(length + 512);
     EXPECT_TRUE(slice(run.heard(), 0, length) == reference.samples);
+    EXPECT_TRUE(run.core.finished());
+}
+
+// Loops then a fade: the core's samples are the export's with the same
+// settings (the song's PCM as the export renders it, faded as it fades).
+TEST(PlayerCore, LoopsAndFadeSoundAsTheExport) {
+    const std::string path = kFormats + "ym6-effects.ym";  // 200 frames, loop frame 50: 14 s with 2 loops
+    SoundSettings sound;
+    sound.loops = 2;
+    sound.fadeSeconds = 1.0;
+    SongPcm pcm;
+    std::string failure;
+    int status = 0;
+    ASSERT_TRUE(loadSongPcm(path, SettingChoices{}, sound, false, pcm, failure, status)) << failure;
+    std::vector<int16_t> exported;
+    std::vector<int16_t> block(kStreamBufferSamples);
+    for (int64_t at = 0; at < pcm.samples; at += kStreamBufferSamples) {
+        renderSongPcm(pcm, block.data());
+        const int64_t count = std::min<int64_t>(kStreamBufferSamples, pcm.samples - at);
+        applyFade(pcm.fade, at, block.data(), count, 1);
+        exported.insert(exported.end(), block.begin(), block.begin() + count);
+    }
+    ASSERT_EQ(pcm.fade.fadeSamples, 22050);
+
+    PlayerOptions options;
+    options.repeats = sound.loops;
+    options.fadeSeconds = sound.fadeSeconds;
+    DrivenCore run({path}, options);
+    run.play(static_cast<int64_t>(exported.size()) + 512, 1000);
+    const std::vector<int16_t> heard = slice(run.heard(), 0, static_cast<int64_t>(exported.size()));
+    EXPECT_TRUE(heard == exported);
+    // The fade is heard: the last second falls to silence, the one before is whole.
+    EXPECT_EQ(heard.back(), 0);
+    Reference plain(path);
+    plain.renderTo(static_cast<int64_t>(exported.size()));
+    const auto before = static_cast<std::ptrdiff_t>(exported.size() - 22050);
+    EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + before, plain.samples.begin()));
+    EXPECT_FALSE(std::equal(heard.begin() + before, heard.end(), plain.samples.begin() + before));
     EXPECT_TRUE(run.core.finished());
 }
 

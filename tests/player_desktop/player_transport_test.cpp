@@ -281,9 +281,13 @@ TEST(PlayerTransport, SeekBarClickAndWheelSeek) {
     QSlider* bar = sliderNamed(player.window, "Seek");
     ASSERT_TRUE(waitFor([&] { return bar->maximum() > 0; }));
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
-    const int half = bar->maximum() / 2;
-    ASSERT_TRUE(waitFor([&] { return std::abs(player.window.view().frame - half) < bar->maximum() / 20; }))
-        << player.window.view().frame << " of " << bar->maximum();
+    // The bar counts seconds; the frame heard is the second's first.
+    const int64_t rate = player.window.view().song.frameRate;
+    const int64_t half = int64_t{bar->maximum()} * rate / 2;
+    ASSERT_TRUE(waitFor([&] {
+        return std::abs(player.window.view().frame - half) < int64_t{bar->maximum()} * rate / 20;
+    })) << player.window.view().frame
+        << " of " << bar->maximum() << " s";
     const int64_t frame = player.window.view().frame;
     const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
     QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,

@@ -1,7 +1,7 @@
 // The player window built in the test: it shows the song heard (texts,
 // format, position as m:ss, voices with their waves) and a screenshot of
 // it is kept for a person to look at; a song that cannot be read is marked
-// with the reason and passed over; the seek bar's frame is the frame heard;
+// with the reason and passed over; the seek bar's second is the frame heard's;
 // an edited list goes on with the song heard; the keys act; the controls
 // have names.
 #include <gtest/gtest.h>
@@ -92,7 +92,8 @@ TEST(PlayerWindow, SeekLandsOnTheFrameAsked) {
     window.pause();
     window.seekToFrame(1234);
     ASSERT_TRUE(waitFor([&] { return window.view().frame == 1234; }));
-    EXPECT_TRUE(waitFor([&] { return window.findChild<QSlider*>()->value() == 1234; }))
+    // The bar counts seconds: frame 1234 at 50 a second is in second 24.
+    EXPECT_TRUE(waitFor([&] { return window.findChild<QSlider*>()->value() == 24; }))
         << window.findChild<QSlider*>()->value();
     EXPECT_EQ(labelText(window, "Position").toStdString(), "0:24");
 }

@@ -14,6 +14,7 @@
 struct PlayerOptions {
     PlayerSettings settings;        // the emulation settings the run starts with
     int repeats = 0;                // plays of a song's loop part after its first pass
+    double fadeSeconds = 0.0;       // the last of a song's length fading out, as the exports fade it
     double gainDb = 0.0;            // kMinGainDb to kMaxGainDb
     int queueSamples = 3072;        // rendered ahead of the output: about 140 ms
     int spliceMarginSamples = 512;  // a change starts this far past what the output has taken
