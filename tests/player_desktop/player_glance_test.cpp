@@ -28,19 +28,6 @@ Widget* named(const PlayerWindow& window, const QString& name) {
     return nullptr;
 }
 
-QPalette darkPalette() {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
-    dark.setColor(QPalette::WindowText, QColor(0xE8, 0xE8, 0xE8));
-    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
-    dark.setColor(QPalette::Text, QColor(0xE8, 0xE8, 0xE8));
-    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    dark.setColor(QPalette::ButtonText, QColor(0xE8, 0xE8, 0xE8));
-    dark.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
-    dark.setColor(QPalette::Mid, QColor(0x50, 0x50, 0x50));
-    return dark;
-}
-
 // In either theme: a mode turned on looks otherwise than off (its button
 // is drawn pressed) and the label beside them names the state of both.
 TEST(PlayerGlance, ShuffleAndRepeatShowTheirState) {

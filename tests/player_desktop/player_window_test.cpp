@@ -288,17 +288,7 @@ TEST(PlayerWindow, EmptyTextRowsHideAndTheWindowDrawsAtEverySize) {
     window.resize(1600, 1000);
     QTest::qWait(100);
     window.grab().save(QStringLiteral(QUIBREL_TEST_OUTPUT "/player-largest.png"));
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
-    dark.setColor(QPalette::WindowText, QColor(0xE8, 0xE8, 0xE8));
-    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
-    dark.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
-    dark.setColor(QPalette::Text, QColor(0xE8, 0xE8, 0xE8));
-    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    dark.setColor(QPalette::ButtonText, QColor(0xE8, 0xE8, 0xE8));
-    dark.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
-    dark.setColor(QPalette::Mid, QColor(0x50, 0x50, 0x50));
-    window.setPalette(dark);
+    window.setPalette(darkPalette());
     window.resize(900, 700);
     QTest::qWait(300);
     const QImage shot = window.grab().toImage();

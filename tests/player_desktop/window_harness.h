@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QPalette>
 #include <QElapsedTimer>
 #include <QTest>
 #include <cctype>
@@ -72,4 +74,19 @@ inline std::vector<int16_t> windowCapture() {
     size_t lead = 0;
     while (lead < samples.size() && samples[lead] == 0) ++lead;
     return {samples.begin() + static_cast<std::ptrdiff_t>(lead), samples.end()};
+}
+
+// A dark theme, for the tests of how the window draws in one.
+inline QPalette darkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
+    dark.setColor(QPalette::WindowText, QColor(0xE8, 0xE8, 0xE8));
+    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
+    dark.setColor(QPalette::Text, QColor(0xE8, 0xE8, 0xE8));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xE8, 0xE8, 0xE8));
+    dark.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
+    dark.setColor(QPalette::Mid, QColor(0x50, 0x50, 0x50));
+    return dark;
 }
