@@ -5,9 +5,6 @@
 // length. `info` on the same song is the peer: load alone, no rendering.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "tests/cli/song_members.h"
-
-extern char** environ;
 
 namespace {
 
@@ -29,9 +25,8 @@ const fs::path kDir = fs::temp_directory_path() / ("quibrel-bench-cli-" + std::t
 
 const fs::path kTime = "/usr/bin/time";
 
-struct ChildRun {
-    bool ok = false;
-    double wallSeconds = 0;
+struct CliRun {
+    ChildRun child;
     double maxResidentMB = -1;
 };
 
@@ -45,29 +40,16 @@ double residentMB(const fs::path& report) {
 // Spawns quibrel-cli with args, standard output to /dev/null. The peak
 // memory comes through GNU time: a child spawned from this process would
 // count this process's pages as its own until it executes the program.
-ChildRun runCli(const std::vector<std::string>& args) {
+CliRun runCli(const std::vector<std::string>& args) {
     fs::path report = kDir / "rss.txt";
     bool timed = fs::exists(kTime);
     std::vector<std::string> words;
     if (timed) words = {kTime, "-f", "%M", "-o", report};
     words.push_back(QUIBREL_CLI);
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ChildRun run;
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) < 0) return run;
-    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (timed) run.maxResidentMB = residentMB(report);
+    CliRun run;
+    run.child = runChild(std::move(words));
+    if (run.child.ok && timed) run.maxResidentMB = residentMB(report);
     return run;
 }
 
@@ -88,13 +70,13 @@ void reportChild(benchmark::State& state, const std::vector<std::string>& args, 
     double peak = 0;
     double wall = 0;
     for (auto _ : state) {
-        ChildRun run = runCli(args);
-        if (!run.ok) {
+        const CliRun run = runCli(args);
+        if (!run.child.ok) {
             state.SkipWithError("quibrel-cli failed");
             return;
         }
-        state.SetIterationTime(run.wallSeconds);
-        wall += run.wallSeconds;
+        state.SetIterationTime(run.child.wallSeconds);
+        wall += run.child.wallSeconds;
         peak = std::max(peak, run.maxResidentMB);
     }
     state.counters["x_realtime"] = songSeconds / (wall / state.iterations());

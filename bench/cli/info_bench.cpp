@@ -7,10 +7,6 @@
 // runs alternates, so that both meet the same load.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,9 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "tests/cli/song_members.h"
-
-extern char** environ;
 
 namespace {
 
@@ -29,24 +24,10 @@ namespace fs = std::filesystem;
 const fs::path kDir = fs::temp_directory_path() / ("quibrel-bench-info-" + std::to_string(getpid()));
 constexpr int kFrames = 1200000;  // 14 bytes a frame: 16.8 MB
 
-// CPU seconds of one child with standard output to /dev/null; negative if
-// it cannot be run or fails.
+// CPU seconds of one child; negative if it cannot be run or fails.
 double childSeconds(std::vector<std::string> words) {
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    if (spawned != 0 || wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    const ChildRun run = runChild(std::move(words));
+    return run.ok ? run.cpuSeconds : -1;
 }
 
 std::string song() {

@@ -7,9 +7,6 @@
 // falls on both alike (the goal: at most 1.10).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,9 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "tests/cli/song_members.h"
-
-extern char** environ;
 
 namespace {
 
@@ -31,20 +27,8 @@ const fs::path kDir = fs::temp_directory_path() / ("quibrel-bench-gst-" + std::t
 
 // The wall time of a program run to its end, or a negative time if it failed.
 double runSeconds(std::vector<std::string> words) {
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) < 0) return -1;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    const ChildRun run = runChild(std::move(words));
+    return run.ok ? run.wallSeconds : -1;
 }
 
 std::string songOfMinutes(int minutes) {

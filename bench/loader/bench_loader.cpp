@@ -4,23 +4,18 @@
 // /dev/null (a whole process). x_lhasa is lhasa's CPU time over ours.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "loader/load_song.h"
 #include "loader/song_image.h"
 #include "loader/lh5_decoder.h"
 #include "loader/lha_archive.h"
-
-extern char** environ;
 
 namespace {
 
@@ -39,19 +34,8 @@ uint32_t le32(const uint8_t* p) {
 // sent to /dev/null; negative when lhasa cannot be run. CPU time keeps the
 // figure steady on a shared machine.
 double runLhasaOnce() {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"lhasa", "pq", kArchive.c_str(), nullptr};
-    pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, "lhasa", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    struct rusage usage {};
-    if (spawned != 0 || wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    const ChildRun run = runChild({"lhasa", "pq", kArchive});
+    return run.ok ? run.cpuSeconds : -1;
 }
 
 // This process's CPU seconds so far.
