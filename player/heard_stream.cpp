@@ -66,7 +66,11 @@ int64_t HeardStream::cut(int margin) {
     std::lock_guard lock(mutex_);
     const int64_t at = std::min(consumed_ + (paused_ ? 0 : margin), written_);
     written_ = at;
-    while (!marks_.empty() && marks_.back().stream >= at) marks_.pop_back();
+    // The mark in force at the output stays until the engine pushes the
+    // piece that replaces it, so a cut while paused never shows "no song"
+    // to a front that looks in between.
+    while (!marks_.empty() && marks_.back().stream >= at && marks_.back().stream > consumed_)
+        marks_.pop_back();
     return at;
 }
 

@@ -46,7 +46,8 @@ public:
     void push(const int16_t* samples, int count, HeardMark mark);
     void addEvent(PlayerEvent event);  // stamped at the end of what is written
     // Drops what is written past the output's position plus margin (no
-    // margin while paused) and the marks there; returns the cut.
+    // margin while paused) and the marks there, all but the one in force
+    // at the output; returns the cut.
     int64_t cut(int margin);
     // Drops the events after a sample, and with it those at it.
     void dropEvents(int64_t from, bool withThoseAt);

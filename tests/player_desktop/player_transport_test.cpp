@@ -280,9 +280,10 @@ TEST(PlayerTransport, SeekBarClickAndWheelSeek) {
     player.window.pause();
     QSlider* bar = sliderNamed(player.window, "Seek");
     ASSERT_TRUE(waitFor([&] { return bar->maximum() > 0; }));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
     // The bar counts seconds; the frame heard is the second's first.
     const int64_t rate = player.window.view().song.frameRate;
+    ASSERT_GT(rate, 0);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
     const int64_t half = int64_t{bar->maximum()} * rate / 2;
     ASSERT_TRUE(waitFor([&] {
         return std::abs(player.window.view().frame - half) < int64_t{bar->maximum()} * rate / 20;

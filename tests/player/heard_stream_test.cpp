@@ -1,0 +1,46 @@
+// The ring between the engine and the output, on its own: what a front
+// sees of the song heard while the engine cuts and pushes anew.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "heard_stream.h"
+
+namespace {
+
+HeardMark markAt(int64_t elapsed) {
+    HeardMark mark;
+    mark.song = std::make_shared<SongInfo>();
+    mark.elapsed = elapsed;
+    return mark;
+}
+
+}  // namespace
+
+// A seek while paused cuts at the sample reached; between that cut and the
+// engine's next piece a front must still see the song (the seek bar and
+// clock would blank for a moment otherwise), then the new piece's moment.
+TEST(HeardStream, CutWhilePausedKeepsTheSongInView) {
+    HeardStream stream(4096);
+    const std::vector<int16_t> piece(100, 7);
+    std::vector<int16_t> out(100);
+    stream.push(piece.data(), 100, markAt(0));
+    stream.push(piece.data(), 100, markAt(100));
+    stream.pull(out.data(), 100);  // the output stands on the second piece's first sample
+    stream.setPaused(true);
+    for (const int64_t seekTo : {int64_t{5000}, int64_t{9000}}) {
+        EXPECT_EQ(stream.cut(0), 100);
+        HeardPoint point = stream.point();
+        ASSERT_TRUE(point.hasMark) << seekTo;
+        stream.push(piece.data(), 100, markAt(seekTo));
+        point = stream.point();
+        ASSERT_TRUE(point.hasMark);
+        EXPECT_EQ(point.mark.elapsed, seekTo);
+    }
+    // Playing on, a cut past the margin drops the pieces not yet reached.
+    stream.setPaused(false);
+    stream.push(piece.data(), 100, markAt(20000));
+    EXPECT_EQ(stream.cut(10), 110);
+    stream.pull(out.data(), 100);
+    EXPECT_EQ(stream.point().mark.elapsed, 9000);
+}
