@@ -38,25 +38,26 @@ quibrel_result resultOf(SongReadError error) {
 quibrel_result startEngine(quibrel_song& song) {
     const SongRecord& record = song.record;
     const int rate = song.settings.rate;
+    const SoundSettings sound = soundSettingsOf(song.settings);
     if (song.settings.engine == QUIBREL_ENGINE_HIFI) {
         if (rate == 22050)
             return failWith(QUIBREL_ERROR_ENGINE_REFUSED, "the hi-fi engine plays at 44100 or 48000 Hz");
-        // The song's machine, as the exports sound it; one channel from the
-        // engine (a second carries the same signal).
-        SoundSettings sound;
-        sound.engine = SoundEngine::Hifi;
-        sound.rate = static_cast<uint32_t>(rate);
+        // The machine and layout as the exports sound them; with one channel
+        // asked for, the voices folded to mono.
         song.hifi = std::make_unique<HifiSongPlayer>();
         std::string failure;
-        if (!startHifiSound(*song.hifi, record, sound, false, failure))
+        if (!startHifiSound(*song.hifi, record, sound, song.settings.channels == 2, failure))
             return failWith(QUIBREL_ERROR_ENGINE_REFUSED, failure);
-        song.passSamples = hifiSongSampleCount(record, static_cast<uint32_t>(rate));
+        song.engineChannels = hifiChannels(song.hifi->engine->config);
+        song.passSamples = static_cast<uint64_t>(soundSamples(record, sound, static_cast<uint32_t>(rate)));
+        song.fade = songFade(static_cast<int64_t>(song.passSamples), sound, static_cast<uint32_t>(rate));
         return QUIBREL_OK;
     }
     // The chip at 16 bits with the default settings, as quibrel-cli exports.
     song.classic = std::make_unique<SongPlayer>();
     startSong(*song.classic, record, PlayerSettings{}, 16);
-    song.chipSamplesLeft = songSampleCount(record);
+    song.chipSamplesLeft = soundSamples(record, sound, 22050);
+    song.fade = songFade(song.chipSamplesLeft, sound, 22050);
     song.passSamples = scaledSampleCount(static_cast<uint64_t>(song.chipSamplesLeft), rate, 22050);
     if (rate != 22050 && !startResampler(song))
         return failWith(QUIBREL_ERROR_ENGINE_REFUSED, "the resampler cannot convert to this rate");

@@ -1,8 +1,8 @@
 // Rendering: the engine renders in the calls the exports make (8192 samples:
 // a DigiDrum ending inside a call silences the rest of it, so the samples
 // depend on where calls fall), the classic engine's chip samples go through
-// the resampler when the rate is not its own, and the mono output is handed
-// out in any amounts, copied to every channel. One pass ends where the
+// the resampler when the rate is not its own, and the output is handed out
+// in any amounts: a mono engine's copied to every channel. One pass ends where the
 // export's file ends: the resampler drained, then padded with the last
 // sample up to the pass's length.
 #include <soxr.h>
@@ -47,7 +47,7 @@ bool resample(quibrel_song& song, const float* input, size_t count) {
     return true;
 }
 
-// The classic engine's next call, as floats.
+// The classic engine's next call, faded as the exports fade it, as floats.
 int renderClassic(quibrel_song& song, float* out) {
     int16_t shorts[kCall];
     renderSamples(*song.classic, reinterpret_cast<uint8_t*>(shorts), kCall);
@@ -55,6 +55,8 @@ int renderClassic(quibrel_song& song, float* out) {
     if (onePass(song)) {
         count = static_cast<int>(std::min<int64_t>(kCall, song.chipSamplesLeft));
         song.chipSamplesLeft -= count;
+        applyFade(song.fade, song.fadeAt, shorts, count, 1);
+        song.fadeAt += count;
     }
     for (int i = 0; i < count; ++i) out[i] = static_cast<float>(shorts[i]) / kShortScale;
     return count;
@@ -63,10 +65,14 @@ int renderClassic(quibrel_song& song, float* out) {
 // Appends the next output samples to song.ready; false when there are no
 // more (the pass's end) or the resampler failed.
 bool produce(quibrel_song& song) {
-    float block[kCall];
+    float block[kCall * 2];
     if (song.hifi) {
         const int count = renderHifiFloat(*song.hifi->engine, block, kCall);
-        song.ready.insert(song.ready.end(), block, block + count);
+        if (onePass(song)) {
+            applyFade(song.fade, song.fadeAt, block, count, song.engineChannels);
+            song.fadeAt += count;
+        }
+        song.ready.insert(song.ready.end(), block, block + count * song.engineChannels);
         return count > 0;
     }
     const bool chipLeft = !onePass(song) || song.chipSamplesLeft > 0;
@@ -86,7 +92,7 @@ bool produce(quibrel_song& song) {
         if (!song.ready.empty()) return true;
     }
     if (song.position >= song.passSamples) return false;
-    song.ready.assign(static_cast<size_t>(song.passSamples - song.position), song.last);
+    song.ready.assign(static_cast<size_t>(song.passSamples - song.position), song.last[0]);
     return true;
 }
 
@@ -96,23 +102,29 @@ int64_t renderInto(quibrel_song* song, Sample* out, size_t count, Convert conver
         failWith(QUIBREL_ERROR_INVALID_ARGUMENT, "no song or no buffer");
         return -1;
     }
-    const int channels = song->settings.channels;
+    const size_t channels = static_cast<size_t>(song->settings.channels);
+    const size_t from = static_cast<size_t>(song->engineChannels);
     size_t written = 0;
     try {
         while (written < count) {
             if (onePass(*song) && song->position >= song->passSamples) break;
-            if (song->readyAt == song->ready.size()) {
+            const size_t readyFrames = song->ready.size() / from;
+            if (song->readyAt == readyFrames) {
                 song->ready.clear();
                 song->readyAt = 0;
                 if (!produce(*song) || song->ready.empty()) break;
+                continue;
             }
-            uint64_t take = std::min<uint64_t>(count - written, song->ready.size() - song->readyAt);
+            uint64_t take = std::min<uint64_t>(count - written, readyFrames - song->readyAt);
             if (onePass(*song)) take = std::min<uint64_t>(take, song->passSamples - song->position);
             for (uint64_t i = 0; i < take; ++i) {
-                const float sample = std::clamp(song->ready[song->readyAt + i], -1.0f, 1.0f);
-                const Sample value = convert(sample);
-                for (int c = 0; c < channels; ++c) out[(written + i) * channels + c] = value;
-                song->last = sample;
+                // One engine channel goes to every output channel; two go each to its own.
+                const float* frame = &song->ready[(song->readyAt + i) * from];
+                for (size_t c = 0; c < channels; ++c) {
+                    const float sample = std::clamp(frame[from == 1 ? 0 : c], -1.0f, 1.0f);
+                    out[(written + i) * channels + c] = convert(sample);
+                    song->last[c] = sample;
+                }
             }
             song->readyAt += take;
             song->position += take;

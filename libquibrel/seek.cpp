@@ -10,11 +10,12 @@ extern "C" quibrel_result quibrel_seek_frame(quibrel_song* song, uint32_t frame)
         return failWith(QUIBREL_ERROR_INVALID_ARGUMENT, "the song has no such frame");
     if (song->hifi) {
         seekHifiSong(*song->hifi, frame);
+        song->fadeAt = static_cast<int64_t>(frameStartSample(record, frame, song->settings.rate));
     } else {
         seekFrame(*song->classic, frame);
         clearResampler(*song);
-        song->chipSamplesLeft =
-            songSampleCount(record) - static_cast<int64_t>(frameStartSample(record, frame, 22050));
+        song->fadeAt = static_cast<int64_t>(frameStartSample(record, frame, 22050));
+        song->chipSamplesLeft = song->fade.total - song->fadeAt;
     }
     song->ready.clear();
     song->readyAt = 0;

@@ -39,3 +39,59 @@ extern "C" quibrel_result quibrel_settings_set_end(quibrel_settings* settings, q
     settings->end = end;
     return QUIBREL_OK;
 }
+
+extern "C" quibrel_result quibrel_settings_set_machine(quibrel_settings* settings, quibrel_machine machine) {
+    if (settings == nullptr || machine < QUIBREL_MACHINE_SONG || machine > QUIBREL_MACHINE_IDEAL)
+        return failWith(QUIBREL_ERROR_INVALID_ARGUMENT, "the machine is one of quibrel_machine");
+    settings->machine = machine;
+    return QUIBREL_OK;
+}
+
+extern "C" quibrel_result quibrel_settings_set_stereo(quibrel_settings* settings, quibrel_stereo stereo) {
+    if (settings == nullptr || stereo < QUIBREL_STEREO_MACHINE || stereo > QUIBREL_STEREO_CBA)
+        return failWith(QUIBREL_ERROR_INVALID_ARGUMENT, "the stereo layout is one of quibrel_stereo");
+    settings->stereo = stereo;
+    return QUIBREL_OK;
+}
+
+extern "C" quibrel_result quibrel_settings_set_separation(quibrel_settings* settings, int percent) {
+    if (settings == nullptr || percent < 0 || percent > 100)
+        return failWith(QUIBREL_ERROR_INVALID_ARGUMENT, "the separation is 0 to 100 percent");
+    settings->separation = percent;
+    return QUIBREL_OK;
+}
+
+extern "C" quibrel_result quibrel_settings_set_loops(quibrel_settings* settings, int loops) {
+    if (settings == nullptr || loops < 0 || loops > 1000)
+        return failWith(QUIBREL_ERROR_INVALID_ARGUMENT, "the loops are 0 to 1000");
+    settings->loops = loops;
+    return QUIBREL_OK;
+}
+
+extern "C" quibrel_result quibrel_settings_set_fade_ms(quibrel_settings* settings, int milliseconds) {
+    if (settings == nullptr || milliseconds < 0 || milliseconds > 3600000)
+        return failWith(QUIBREL_ERROR_INVALID_ARGUMENT, "the fade is 0 to 3600000 milliseconds");
+    settings->fadeMs = milliseconds;
+    return QUIBREL_OK;
+}
+
+// The C enums keep their numbers for ever; the exports' records may not.
+SoundSettings soundSettingsOf(const quibrel_settings& settings) {
+    static constexpr SoundMachine kMachines[] = {
+        SoundMachine::Song,     SoundMachine::AtariSt, SoundMachine::AtariSte, SoundMachine::Cpc,
+        SoundMachine::Spectrum, SoundMachine::Msx,     SoundMachine::Ideal};
+    static constexpr StereoLayout kLayouts[] = {StereoLayout::Machine, StereoLayout::Mono, StereoLayout::Abc,
+                                                StereoLayout::Acb,     StereoLayout::Bac,  StereoLayout::Bca,
+                                                StereoLayout::Cab,     StereoLayout::Cba};
+    SoundSettings sound;
+    sound.engine = settings.engine == QUIBREL_ENGINE_HIFI ? SoundEngine::Hifi : SoundEngine::Classic;
+    sound.machine = kMachines[settings.machine];
+    sound.stereo = kLayouts[settings.stereo];
+    sound.separation = settings.separation;
+    sound.rate = static_cast<uint32_t>(settings.rate);
+    if (settings.end == QUIBREL_END_ONE_PASS) {
+        sound.loops = settings.loops;
+        sound.fadeSeconds = settings.fadeMs / 1000.0;
+    }
+    return sound;
+}

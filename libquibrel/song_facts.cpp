@@ -53,6 +53,10 @@ extern "C" uint64_t quibrel_song_duration_ms(const quibrel_song* song) {
     return static_cast<uint64_t>(song->record.frameCount) * 1000 / song->record.frameRate;
 }
 
+extern "C" const char* quibrel_song_machine(const quibrel_song* song) {
+    return song != nullptr ? soundMachineName(machineForClock(song->record.clockHz)) : "";
+}
+
 extern "C" int quibrel_rate(const quibrel_song* song) {
     return song != nullptr ? song->settings.rate : 0;
 }

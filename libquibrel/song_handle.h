@@ -12,13 +12,23 @@
 #include "hifi_playback/hifi_song_player.h"
 #include "playback/song_player.h"
 #include "quibrel/quibrel.h"
+#include "sound/song_length.h"
+#include "sound/sound_settings.h"
 
 struct quibrel_settings {
     quibrel_engine engine = QUIBREL_ENGINE_CLASSIC;
     int rate = 44100;
     int channels = 2;
     quibrel_end end = QUIBREL_END_ONE_PASS;
+    quibrel_machine machine = QUIBREL_MACHINE_SONG;
+    quibrel_stereo stereo = QUIBREL_STEREO_MACHINE;
+    int separation = 100;
+    int loops = 0;
+    int fadeMs = 0;
 };
+
+// The settings as the exports take them.
+SoundSettings soundSettingsOf(const quibrel_settings& settings);
 
 struct quibrel_song {
     quibrel_settings settings;
@@ -31,13 +41,19 @@ struct quibrel_song {
     std::unique_ptr<HifiSongPlayer> hifi;  // the hi-fi engine, at the output rate
     void* resampler = nullptr;             // soxr_t: the classic engine above 22050 Hz
 
-    std::vector<float> ready;  // mono output samples rendered, not yet handed out
-    size_t readyAt = 0;
-    float last = 0.0f;            // the last output sample, to pad a resampled pass's end with
+    int engineChannels = 1;       // the engine's output: 2 (interleaved) for the hi-fi engine in stereo
+    std::vector<float> ready;     // output samples rendered, not yet handed out, engineChannels interleaved
+    size_t readyAt = 0;           // in samples of one channel
+    float last[2] = {};           // the last output sample, to pad a resampled pass's end with
     uint64_t position = 0;        // output samples handed out since the song's start
-    uint64_t passSamples = 0;     // output samples of one pass
+    uint64_t passSamples = 0;     // output samples the song lasts: one pass and its loops
     int64_t chipSamplesLeft = 0;  // classic engine, one pass: chip samples still to render
-    bool drained = false;         // the resampler gave what it held at the pass's end
+    // The fade-out, over the chip's samples (classic engine, as the exports
+    // fade them before resampling) or the output's (hi-fi engine), and the
+    // song's sample the engine renders next in those.
+    SongFade fade;
+    int64_t fadeAt = 0;
+    bool drained = false;  // the resampler gave what it held at the pass's end
 
     ~quibrel_song();
 };

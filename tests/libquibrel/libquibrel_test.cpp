@@ -69,12 +69,31 @@ std::string tempPath(const std::string& name) {
         .string();
 }
 
+// The samples and channels of a 16-bit WAV file's data chunk.
+struct WavData {
+    std::vector<int16_t> samples;
+    int channels = 0;
+};
+
+WavData wavData(const std::string& path) {
+    WavData wav;
+    const std::vector<uint8_t> bytes = readBytes(path);
+    if (bytes.size() >= 24) wav.channels = bytes[22] | (bytes[23] << 8);
+    wav.samples = wavSamples(path);
+    return wav;
+}
+
+// A song's export at some options, and the library's settings that must
+// give the same samples.
 struct ExportCase {
     const char* name;
     std::string song;
     quibrel_engine engine;
     int rate;
     int channels;
+    std::vector<std::string> options = {};
+    void (*choose)(quibrel_settings*) = nullptr;
+    int engineChannels = 1;  // 2: the voices placed in stereo
 };
 
 void PrintTo(const ExportCase& c, std::ostream* out) {
@@ -87,28 +106,51 @@ TEST_P(SameAsExport, RendersTheSamplesOfTheWav16Export) {
     const ExportCase& c = GetParam();
     const std::string wav = tempPath(std::string(c.name) + ".wav");
     std::vector<std::string> args = {"export", "--format", "wav16", "--rate", std::to_string(c.rate)};
-    // The library's engine plays one channel (a second carries the same):
-    // the export of the song's machine folded to mono.
-    if (c.engine == QUIBREL_ENGINE_HIFI) args.insert(args.end(), {"--engine", "hifi", "--stereo", "mono"});
+    if (c.engine == QUIBREL_ENGINE_HIFI) args.insert(args.end(), {"--engine", "hifi"});
+    args.insert(args.end(), c.options.begin(), c.options.end());
     args.insert(args.end(), {c.song, wav});
     const CliRun run = runCli(args);
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<int16_t> expected = wavSamples(wav);
+    const WavData expected = wavData(wav);
     std::filesystem::remove(wav);
-    ASSERT_GT(expected.size(), 1000u);
+    ASSERT_GT(expected.samples.size(), 1000u);
+    ASSERT_EQ(expected.channels, c.engineChannels);
+    const size_t frames = expected.samples.size() / static_cast<size_t>(expected.channels);
 
     Settings settings(c.engine, c.rate, c.channels);
+    if (c.choose != nullptr) c.choose(settings.raw);
     Song song;
     ASSERT_EQ(quibrel_open_file(c.song.c_str(), settings.raw, &song.raw), QUIBREL_OK)
         << quibrel_error_message();
-    EXPECT_EQ(quibrel_length_samples(song.raw), expected.size());
+    EXPECT_EQ(quibrel_length_samples(song.raw), frames);
     const std::vector<int16_t> got = renderAll(song.raw);
-    ASSERT_EQ(got.size(), expected.size() * c.channels);
+    ASSERT_EQ(got.size(), frames * c.channels);
+    // A mono export's sample is in every channel; a stereo one's each in its own.
     size_t differing = 0;
-    for (size_t i = 0; i < got.size(); ++i)
-        if (got[i] != expected[i / c.channels]) ++differing;
+    for (size_t i = 0; i < got.size(); ++i) {
+        const size_t at = expected.channels == 1 ? i / c.channels : i;
+        if (got[i] != expected.samples[at]) ++differing;
+    }
     EXPECT_EQ(differing, 0u);
-    EXPECT_EQ(quibrel_position_samples(song.raw), expected.size());
+    EXPECT_EQ(quibrel_position_samples(song.raw), frames);
+}
+
+void cpcAcbLoopedAndFaded(quibrel_settings* settings) {
+    EXPECT_EQ(quibrel_settings_set_machine(settings, QUIBREL_MACHINE_CPC), QUIBREL_OK);
+    EXPECT_EQ(quibrel_settings_set_stereo(settings, QUIBREL_STEREO_ACB), QUIBREL_OK);
+    EXPECT_EQ(quibrel_settings_set_separation(settings, 60), QUIBREL_OK);
+    EXPECT_EQ(quibrel_settings_set_loops(settings, 1), QUIBREL_OK);
+    EXPECT_EQ(quibrel_settings_set_fade_ms(settings, 1500), QUIBREL_OK);
+}
+
+void loopedTwiceAndFaded(quibrel_settings* settings) {
+    EXPECT_EQ(quibrel_settings_set_loops(settings, 2), QUIBREL_OK);
+    EXPECT_EQ(quibrel_settings_set_fade_ms(settings, 1000), QUIBREL_OK);
+}
+
+void steMono(quibrel_settings* settings) {
+    EXPECT_EQ(quibrel_settings_set_machine(settings, QUIBREL_MACHINE_ATARI_STE), QUIBREL_OK);
+    EXPECT_EQ(quibrel_settings_set_stereo(settings, QUIBREL_STEREO_MONO), QUIBREL_OK);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,9 +161,46 @@ INSTANTIATE_TEST_SUITE_P(
                    44100, 2},
         ExportCase{"ym5_classic_48000_mono", kData + "/formats/ym5-timer-drums-60hz-level2.lzh",
                    QUIBREL_ENGINE_CLASSIC, 48000, 1},
+        ExportCase{"ym3b_classic_44100_loops_fade",
+                   kData + "/formats/ym3b-loop.ym",
+                   QUIBREL_ENGINE_CLASSIC,
+                   44100,
+                   1,
+                   {"--loops", "2", "--fade", "1"},
+                   loopedTwiceAndFaded},
+        // The song's machine and its own layout (mono on the ST) by default.
         ExportCase{"ym3_hifi_44100_stereo", kSongs + "/demo-ym3.ym", QUIBREL_ENGINE_HIFI, 44100, 2},
-        ExportCase{"ym6_hifi_48000_mono", kData + "/formats/ym6-effects-unpacked.ym", QUIBREL_ENGINE_HIFI,
-                   48000, 1}),
+        // A Spectrum song in ABC stereo, its machine's own.
+        ExportCase{"ym6_hifi_44100_spectrum_abc",
+                   kData + "/formats/ym6-effects-level2.lzh",
+                   QUIBREL_ENGINE_HIFI,
+                   44100,
+                   2,
+                   {},
+                   nullptr,
+                   2},
+        ExportCase{"ym6_hifi_48000_mono",
+                   kData + "/formats/ym6-effects-unpacked.ym",
+                   QUIBREL_ENGINE_HIFI,
+                   48000,
+                   1,
+                   {"--stereo", "mono"}},
+        ExportCase{"ym6_hifi_44100_ste_mono",
+                   kData + "/formats/ym6-effects-unpacked.ym",
+                   QUIBREL_ENGINE_HIFI,
+                   44100,
+                   2,
+                   {"--machine", "atari-ste", "--stereo", "mono"},
+                   steMono},
+        ExportCase{
+            "ym3b_hifi_48000_cpc_acb_loops_fade",
+            kData + "/formats/ym3b-loop.ym",
+            QUIBREL_ENGINE_HIFI,
+            48000,
+            2,
+            {"--machine", "cpc", "--stereo", "acb", "--separation", "60", "--loops", "1", "--fade", "1.5"},
+            cpcAcbLoopedAndFaded,
+            2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LibquibrelSong, TellsTheSongsFacts) {
@@ -136,6 +215,7 @@ TEST(LibquibrelSong, TellsTheSongsFacts) {
     EXPECT_EQ(quibrel_song_frames(song.raw), 200u);
     EXPECT_EQ(quibrel_song_loop_frame(song.raw), 50u);
     EXPECT_EQ(quibrel_song_duration_ms(song.raw), 4000u);
+    EXPECT_STREQ(quibrel_song_machine(song.raw), "spectrum");
     EXPECT_EQ(quibrel_rate(song.raw), 44100);  // the defaults
     EXPECT_EQ(quibrel_channels(song.raw), 2);
 
@@ -145,6 +225,7 @@ TEST(LibquibrelSong, TellsTheSongsFacts) {
         quibrel_open_file((kData + "/formats/ym5-timer-drums-60hz-unpacked.ym").c_str(), nullptr, &texts.raw),
         QUIBREL_OK);
     EXPECT_STREQ(quibrel_song_container(texts.raw), "");
+    EXPECT_STREQ(quibrel_song_machine(texts.raw), "cpc");
     EXPECT_EQ(quibrel_song_frame_rate(texts.raw), 60u);
     const std::string all = std::string(quibrel_song_title(texts.raw)) + quibrel_song_author(texts.raw) +
                             quibrel_song_comment(texts.raw);
@@ -250,6 +331,13 @@ TEST(LibquibrelSettings, RefuseValuesThatAreNoChoice) {
     EXPECT_EQ(quibrel_settings_set_end(settings, static_cast<quibrel_end>(7)),
               QUIBREL_ERROR_INVALID_ARGUMENT);
     EXPECT_EQ(quibrel_settings_set_rate(nullptr, 44100), QUIBREL_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(quibrel_settings_set_machine(settings, static_cast<quibrel_machine>(7)),
+              QUIBREL_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(quibrel_settings_set_stereo(settings, static_cast<quibrel_stereo>(-1)),
+              QUIBREL_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(quibrel_settings_set_separation(settings, 101), QUIBREL_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(quibrel_settings_set_loops(settings, -1), QUIBREL_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(quibrel_settings_set_fade_ms(settings, 3600001), QUIBREL_ERROR_INVALID_ARGUMENT);
     // The refused values left the defaults; the hi-fi engine has no 22050 Hz.
     ASSERT_EQ(quibrel_settings_set_engine(settings, QUIBREL_ENGINE_HIFI), QUIBREL_OK);
     Song song;

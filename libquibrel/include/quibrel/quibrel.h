@@ -11,7 +11,11 @@
  * time per song). Strings returned stay valid until the object they come
  * from is freed.
  *
- * Today's engines are mono: with two channels both carry the same signal.
+ * The classic engine is mono: with two channels both carry the same signal.
+ * The hi-fi engine sounds as a machine (the song's own by its clock unless
+ * one is chosen) and places the voices in stereo as that machine does (or as
+ * chosen). A song plays one pass, its loop part more times, or forever, with
+ * a fade-out over its last milliseconds, as the exports' options say.
  */
 #ifndef QUIBREL_QUIBREL_H
 #define QUIBREL_QUIBREL_H
@@ -86,6 +90,42 @@ QUIBREL_API quibrel_result quibrel_settings_set_rate(quibrel_settings* settings,
 QUIBREL_API quibrel_result quibrel_settings_set_channels(quibrel_settings* settings, int channels);
 QUIBREL_API quibrel_result quibrel_settings_set_end(quibrel_settings* settings, quibrel_end end);
 
+/* The machine the hi-fi engine sounds as (the classic engine has its own
+ * sound and ignores it). */
+typedef enum quibrel_machine {
+    QUIBREL_MACHINE_SONG = 0,      /* the song's, by its chip clock (default) */
+    QUIBREL_MACHINE_ATARI_ST = 1,  /* YM2149 at its measured levels, outputs tied, the ST's filter */
+    QUIBREL_MACHINE_ATARI_STE = 2, /* as the ST without its filter */
+    QUIBREL_MACHINE_CPC = 3,       /* AY-3-8912, voices added, ABC stereo */
+    QUIBREL_MACHINE_SPECTRUM = 4,  /* AY-3-8912, voices added, ABC stereo */
+    QUIBREL_MACHINE_MSX = 5,       /* AY-3-8910, voices added */
+    QUIBREL_MACHINE_IDEAL = 6,     /* the chip as its datasheet draws it */
+} quibrel_machine;
+
+/* Where the hi-fi engine's voices stand with two channels: A left, B centre,
+ * C right for ABC, and so on. */
+typedef enum quibrel_stereo {
+    QUIBREL_STEREO_MACHINE = 0, /* the machine's own: ABC on the CPC and Spectrum, else mono (default) */
+    QUIBREL_STEREO_MONO = 1,
+    QUIBREL_STEREO_ABC = 2,
+    QUIBREL_STEREO_ACB = 3,
+    QUIBREL_STEREO_BAC = 4,
+    QUIBREL_STEREO_BCA = 5,
+    QUIBREL_STEREO_CAB = 6,
+    QUIBREL_STEREO_CBA = 7,
+} quibrel_stereo;
+
+QUIBREL_API quibrel_result quibrel_settings_set_machine(quibrel_settings* settings, quibrel_machine machine);
+QUIBREL_API quibrel_result quibrel_settings_set_stereo(quibrel_settings* settings, quibrel_stereo stereo);
+/* 0 (mono) to 100 (hard left and right, the default). */
+QUIBREL_API quibrel_result quibrel_settings_set_separation(quibrel_settings* settings, int percent);
+/* With QUIBREL_END_ONE_PASS: the loop part played this many more times
+ * after the pass (0 to 1000; default 0), and a fade-out over the last
+ * milliseconds of it all (0 to 3600000; default 0). A song whose loop frame
+ * is its end has no loop part. QUIBREL_END_LOOP plays on without a fade. */
+QUIBREL_API quibrel_result quibrel_settings_set_loops(quibrel_settings* settings, int loops);
+QUIBREL_API quibrel_result quibrel_settings_set_fade_ms(quibrel_settings* settings, int milliseconds);
+
 /* ---- Songs ---- */
 
 typedef struct quibrel_song quibrel_song;
@@ -113,10 +153,13 @@ QUIBREL_API uint32_t quibrel_song_frame_rate(const quibrel_song* song); /* frame
 QUIBREL_API uint32_t quibrel_song_frames(const quibrel_song* song);
 QUIBREL_API uint32_t quibrel_song_loop_frame(const quibrel_song* song);
 QUIBREL_API uint64_t quibrel_song_duration_ms(const quibrel_song* song); /* one pass */
+/* The machine the song comes from by its chip clock: "atari-st", "cpc",
+ * "spectrum" or "msx". */
+QUIBREL_API const char* quibrel_song_machine(const quibrel_song* song);
 
-/* The output: its rate and channels, the samples (per channel) of one pass,
- * and the sample (per channel) the next render starts at, counted from the
- * song's start. */
+/* The output: its rate and channels, the samples (per channel) the song
+ * lasts (one pass and the loops asked for), and the sample (per channel) the
+ * next render starts at, counted from the song's start. */
 QUIBREL_API int quibrel_rate(const quibrel_song* song);
 QUIBREL_API int quibrel_channels(const quibrel_song* song);
 QUIBREL_API uint64_t quibrel_length_samples(const quibrel_song* song);
