@@ -26,6 +26,11 @@ struct _QuibrelDec {
     /* Properties. */
     quibrel_engine engine;
     gboolean loop;
+    quibrel_machine machine;
+    quibrel_stereo stereo;
+    gint separation;
+    gint loops;
+    gdouble fade; /* seconds */
 
     /* The song open, and how its samples go out; the stream lock of the
      * source pad guards them while the task runs. */
@@ -36,7 +41,7 @@ struct _QuibrelDec {
     guint32 seqnum;
 };
 
-enum { PROP_0, PROP_ENGINE, PROP_LOOP };
+enum { PROP_0, PROP_ENGINE, PROP_LOOP, PROP_MACHINE, PROP_STEREO, PROP_SEPARATION, PROP_LOOPS, PROP_FADE };
 
 G_DEFINE_TYPE(QuibrelDec, quibrel_dec, GST_TYPE_ELEMENT)
 
@@ -48,6 +53,39 @@ GType quibrel_engine_get_type(void) {
         {0, NULL, NULL},
     };
     if (g_once_init_enter(&type)) g_once_init_leave(&type, g_enum_register_static("QuibrelEngine", values));
+    return type;
+}
+
+GType quibrel_machine_get_type(void) {
+    static GType type = 0;
+    static const GEnumValue values[] = {
+        {QUIBREL_MACHINE_SONG, "The song's own, by its chip clock", "song"},
+        {QUIBREL_MACHINE_ATARI_ST, "Atari ST: measured levels, tied outputs, its filter", "atari-st"},
+        {QUIBREL_MACHINE_ATARI_STE, "Atari STE: as the ST without its filter", "atari-ste"},
+        {QUIBREL_MACHINE_CPC, "Amstrad CPC: AY-3-8912, ABC stereo", "cpc"},
+        {QUIBREL_MACHINE_SPECTRUM, "ZX Spectrum: AY-3-8912, ABC stereo", "spectrum"},
+        {QUIBREL_MACHINE_MSX, "MSX: AY-3-8910", "msx"},
+        {QUIBREL_MACHINE_IDEAL, "The chip as its datasheet draws it", "ideal"},
+        {0, NULL, NULL},
+    };
+    if (g_once_init_enter(&type)) g_once_init_leave(&type, g_enum_register_static("QuibrelMachine", values));
+    return type;
+}
+
+GType quibrel_stereo_get_type(void) {
+    static GType type = 0;
+    static const GEnumValue values[] = {
+        {QUIBREL_STEREO_MACHINE, "The machine's own layout", "machine"},
+        {QUIBREL_STEREO_MONO, "Every voice in the centre", "mono"},
+        {QUIBREL_STEREO_ABC, "A left, B centre, C right", "abc"},
+        {QUIBREL_STEREO_ACB, "A left, C centre, B right", "acb"},
+        {QUIBREL_STEREO_BAC, "B left, A centre, C right", "bac"},
+        {QUIBREL_STEREO_BCA, "B left, C centre, A right", "bca"},
+        {QUIBREL_STEREO_CAB, "C left, A centre, B right", "cab"},
+        {QUIBREL_STEREO_CBA, "C left, B centre, A right", "cba"},
+        {0, NULL, NULL},
+    };
+    if (g_once_init_enter(&type)) g_once_init_leave(&type, g_enum_register_static("QuibrelStereo", values));
     return type;
 }
 
@@ -89,6 +127,8 @@ static void close_song(QuibrelDec* self) {
     self->song = NULL;
 }
 
+static GstClockTime time_of(QuibrelDec* self, guint64 sample);
+
 static void push_tags(QuibrelDec* self) {
     GstTagList* tags = gst_tag_list_new_empty();
     const char* title = quibrel_song_title(self->song);
@@ -101,7 +141,7 @@ static void push_tags(QuibrelDec* self) {
     gchar* codec = g_strdup_printf("%s (YM2149 register dump)", quibrel_song_format(self->song));
     gst_tag_list_add(tags, GST_TAG_MERGE_REPLACE, GST_TAG_CONTAINER_FORMAT, container, GST_TAG_AUDIO_CODEC,
                      codec, GST_TAG_DURATION,
-                     gst_util_uint64_scale(quibrel_song_duration_ms(self->song), GST_MSECOND, 1), NULL);
+                     time_of(self, quibrel_length_samples(self->song)), NULL);
     g_free(codec);
     gst_pad_push_event(self->srcpad, gst_event_new_tag(tags));
 }
@@ -116,6 +156,11 @@ static quibrel_result open_song(QuibrelDec* self, quibrel_song** song) {
     quibrel_settings_set_rate(settings, GST_AUDIO_INFO_RATE(&self->info));
     quibrel_settings_set_channels(settings, GST_AUDIO_INFO_CHANNELS(&self->info));
     quibrel_settings_set_end(settings, self->loop ? QUIBREL_END_LOOP : QUIBREL_END_ONE_PASS);
+    quibrel_settings_set_machine(settings, self->machine);
+    quibrel_settings_set_stereo(settings, self->stereo);
+    quibrel_settings_set_separation(settings, self->separation);
+    quibrel_settings_set_loops(settings, self->loops);
+    quibrel_settings_set_fade_ms(settings, (int)(self->fade * 1000.0 + 0.5));
     gsize size = 0;
     const void* data = g_bytes_get_data(self->file, &size);
     const quibrel_result result = quibrel_open_memory(data, size, settings, song);
@@ -398,6 +443,21 @@ static void set_property(GObject* object, guint id, const GValue* value, GParamS
         case PROP_LOOP:
             self->loop = g_value_get_boolean(value);
             break;
+        case PROP_MACHINE:
+            self->machine = (quibrel_machine)g_value_get_enum(value);
+            break;
+        case PROP_STEREO:
+            self->stereo = (quibrel_stereo)g_value_get_enum(value);
+            break;
+        case PROP_SEPARATION:
+            self->separation = g_value_get_int(value);
+            break;
+        case PROP_LOOPS:
+            self->loops = g_value_get_int(value);
+            break;
+        case PROP_FADE:
+            self->fade = g_value_get_double(value);
+            break;
         default:
             G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
     }
@@ -411,6 +471,21 @@ static void get_property(GObject* object, guint id, GValue* value, GParamSpec* s
             break;
         case PROP_LOOP:
             g_value_set_boolean(value, self->loop);
+            break;
+        case PROP_MACHINE:
+            g_value_set_enum(value, self->machine);
+            break;
+        case PROP_STEREO:
+            g_value_set_enum(value, self->stereo);
+            break;
+        case PROP_SEPARATION:
+            g_value_set_int(value, self->separation);
+            break;
+        case PROP_LOOPS:
+            g_value_set_int(value, self->loops);
+            break;
+        case PROP_FADE:
+            g_value_set_double(value, self->fade);
             break;
         default:
             G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
@@ -441,6 +516,27 @@ static void quibrel_dec_class_init(QuibrelDecClass* klass) {
         object_class, PROP_LOOP,
         g_param_spec_boolean("loop", "Loop", "Play on through the loop frame without end (else one pass)",
                              FALSE, G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS));
+    const GParamFlags flags = G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS;
+    g_object_class_install_property(object_class, PROP_MACHINE,
+                                    g_param_spec_enum("machine", "Machine",
+                                                      "The machine the hi-fi engine sounds as",
+                                                      quibrel_machine_get_type(), QUIBREL_MACHINE_SONG, flags));
+    g_object_class_install_property(
+        object_class, PROP_STEREO,
+        g_param_spec_enum("stereo", "Stereo", "Where the hi-fi engine's voices stand with two channels",
+                          quibrel_stereo_get_type(), QUIBREL_STEREO_MACHINE, flags));
+    g_object_class_install_property(
+        object_class, PROP_SEPARATION,
+        g_param_spec_int("separation", "Separation", "Stereo separation: 100 hard left and right, 0 mono", 0,
+                         100, 100, flags));
+    g_object_class_install_property(
+        object_class, PROP_LOOPS,
+        g_param_spec_int("loops", "Loops", "Plays of the loop part after one pass (without loop)", 0, 1000, 0,
+                         flags));
+    g_object_class_install_property(
+        object_class, PROP_FADE,
+        g_param_spec_double("fade", "Fade", "Seconds of fade-out at the end (without loop)", 0.0, 3600.0, 0.0,
+                            flags));
 
     gst_element_class_add_static_pad_template(element_class, &sink_template);
     gst_element_class_add_static_pad_template(element_class, &src_template);
@@ -449,6 +545,8 @@ static void quibrel_dec_class_init(QuibrelDecClass* klass) {
         "Plays YM chip-music songs (YM2149 register dumps) with Quibrel's engines",
         "Quibrel developers <developers@quibrel.example>");
     gst_type_mark_as_plugin_api(quibrel_engine_get_type(), 0);
+    gst_type_mark_as_plugin_api(quibrel_machine_get_type(), 0);
+    gst_type_mark_as_plugin_api(quibrel_stereo_get_type(), 0);
     GST_DEBUG_CATEGORY_INIT(quibrel_dec_debug, "quibreldec", 0, "YM song decoder");
 }
 
@@ -465,6 +563,9 @@ static void quibrel_dec_init(QuibrelDec* self) {
 
     self->adapter = gst_adapter_new();
     self->engine = QUIBREL_ENGINE_CLASSIC;
+    self->machine = QUIBREL_MACHINE_SONG;
+    self->stereo = QUIBREL_STEREO_MACHINE;
+    self->separation = 100;
     gst_segment_init(&self->segment, GST_FORMAT_TIME);
 }
 

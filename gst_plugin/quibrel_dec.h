@@ -12,6 +12,8 @@ G_BEGIN_DECLS
 G_DECLARE_FINAL_TYPE(QuibrelDec, quibrel_dec, QUIBREL, DEC, GstElement)
 
 GType quibrel_engine_get_type(void);
+GType quibrel_machine_get_type(void);
+GType quibrel_stereo_get_type(void);
 
 gboolean quibrel_register_decoder(GstPlugin* plugin);
 

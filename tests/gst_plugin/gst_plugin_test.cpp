@@ -126,7 +126,8 @@ std::vector<int16_t> firstChannel(const Wav& wav, bool& channelsAlike) {
 TEST(GstPlugin, InspectShowsTheDecoderItsFormatsAndSettings) {
     const Shell run = shell("gst-inspect-1.0 quibreldec");
     ASSERT_EQ(run.status, 0) << run.out;
-    for (const char* words : {"audio/x-ym", "S16LE", "F32LE", "44100", "48000", "engine", "hifi", "loop"})
+    for (const char* words : {"audio/x-ym", "S16LE", "F32LE", "44100", "48000", "engine", "hifi", "loop",
+                              "machine", "atari-ste", "stereo", "acb", "separation", "loops", "fade"})
         EXPECT_NE(run.out.find(words), std::string::npos) << words << "\n" << run.out;
 }
 
@@ -181,6 +182,7 @@ struct DecodeCase {
     std::string decoder;  // "decodebin" or the element with its settings
     std::string caps;     // what downstream asks for, or "" to let it choose
     std::vector<std::string> exportOptions;
+    bool stereo = false;  // the voices placed apart: both channels compared as they are
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* out) {
@@ -207,6 +209,13 @@ TEST_P(Decode, GivesTheSamplesOfTheWav16Export) {
     const Wav gst = readWav(decoded);
     const Wav cliWav = readWav(exported);
     EXPECT_EQ(gst.rate, cliWav.rate);
+    if (c.stereo) {
+        ASSERT_EQ(cliWav.channels, 2);
+        ASSERT_EQ(gst.channels, 2);
+        ASSERT_GT(cliWav.data.size(), 40000u);
+        EXPECT_TRUE(gst.data == cliWav.data);
+        return;
+    }
     bool alike = true;
     bool cliAlike = true;
     const std::vector<int16_t> got = firstChannel(gst, alike);
@@ -235,7 +244,15 @@ INSTANTIATE_TEST_SUITE_P(
                    kSongs + "/demo-ym3.ym",
                    "quibreldec engine=hifi",
                    "audio/x-raw,rate=48000",
-                   {"--engine", "hifi", "--rate", "48000"}}),
+                   {"--engine", "hifi", "--rate", "48000"}},
+        // The export's sound options as the element's properties.
+        DecodeCase{"ym3b_hifi_cpc_acb_loops_fade",
+                   kData + "/formats/ym3b-loop.ym",
+                   "quibreldec engine=hifi machine=cpc stereo=acb separation=60 loops=1 fade=1.5",
+                   "audio/x-raw,rate=44100,channels=2,format=S16LE",
+                   {"--engine", "hifi", "--rate", "44100", "--machine", "cpc", "--stereo", "acb",
+                    "--separation", "60", "--loops", "1", "--fade", "1.5"},
+                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GstPlugin, DiscovererShowsDurationAndTags) {
