@@ -1,6 +1,6 @@
 // The Audacious input plugin: YM songs in Audacious's playlist (title,
 // artist, comment, length) and played through libquibrel, with seeking and
-// a settings page for the engine. Files are known by their extension and,
+// a settings page for the engine and the export's sound options. Files are known by their extension and,
 // when the extension says nothing, by their first bytes.
 #include <libaudcore/audio.h>
 #include <libaudcore/audstrings.h>
@@ -40,6 +40,13 @@ bool openSong(const char* filename, VFSFile& file, OpenSong& open) {
         settings, aud_get_int(kSection, "engine") == 1 ? QUIBREL_ENGINE_HIFI : QUIBREL_ENGINE_CLASSIC);
     quibrel_settings_set_rate(settings, kRate);
     quibrel_settings_set_channels(settings, kChannels);
+    // The config's numbers are the library's own enumerations; a setter
+    // refuses a number none of its choices has and keeps the default.
+    quibrel_settings_set_machine(settings, static_cast<quibrel_machine>(aud_get_int(kSection, "machine")));
+    quibrel_settings_set_stereo(settings, static_cast<quibrel_stereo>(aud_get_int(kSection, "stereo")));
+    quibrel_settings_set_separation(settings, aud_get_int(kSection, "separation"));
+    quibrel_settings_set_loops(settings, aud_get_int(kSection, "loops"));
+    quibrel_settings_set_fade_ms(settings, static_cast<int>(aud_get_double(kSection, "fade") * 1000.0 + 0.5));
     const quibrel_result result =
         quibrel_open_memory(bytes.begin(), static_cast<size_t>(bytes.len()), settings, &open.song);
     quibrel_settings_free(settings);
@@ -97,7 +104,8 @@ public:
         setText(Tuple::Title, quibrel_song_title(open.song));
         setText(Tuple::Artist, quibrel_song_author(open.song));
         setText(Tuple::Comment, quibrel_song_comment(open.song));
-        tuple.set_int(Tuple::Length, static_cast<int>(quibrel_song_duration_ms(open.song)));
+        // The length played: one pass and the loops asked for.
+        tuple.set_int(Tuple::Length, static_cast<int>(quibrel_length_samples(open.song) * 1000 / kRate));
         tuple.set_str(Tuple::Codec, str_printf("%s (YM2149)", quibrel_song_format(open.song)));
         tuple.set_str(Tuple::Quality, _("sound chip emulation"));
         tuple.set_int(Tuple::Channels, kChannels);
@@ -127,13 +135,42 @@ const char QuibrelInput::about[] =
        "hi-fi engine models the chip at its own step rate, for listening.");
 const char* const QuibrelInput::exts[] = {"ym", nullptr};
 const char* const QuibrelInput::mimes[] = {"audio/x-ym", nullptr};
-const char* const QuibrelInput::defaults[] = {"engine", "0", nullptr};
+const char* const QuibrelInput::defaults[] = {
+    "engine", "0", "machine", "0", "stereo", "0", "separation", "100", "loops", "0", "fade", "0", nullptr};
+
+static const ComboItem kMachines[] = {
+    ComboItem(N_("The song's own (by its clock)"), QUIBREL_MACHINE_SONG),
+    ComboItem(N_("Atari ST"), QUIBREL_MACHINE_ATARI_ST),
+    ComboItem(N_("Atari STE"), QUIBREL_MACHINE_ATARI_STE),
+    ComboItem(N_("Amstrad CPC"), QUIBREL_MACHINE_CPC),
+    ComboItem(N_("ZX Spectrum"), QUIBREL_MACHINE_SPECTRUM),
+    ComboItem(N_("MSX"), QUIBREL_MACHINE_MSX),
+    ComboItem(N_("Ideal chip"), QUIBREL_MACHINE_IDEAL),
+};
+
+static const ComboItem kLayouts[] = {
+    ComboItem(N_("The machine's own"), QUIBREL_STEREO_MACHINE),
+    ComboItem(N_("Mono"), QUIBREL_STEREO_MONO),
+    ComboItem("ABC", QUIBREL_STEREO_ABC),
+    ComboItem("ACB", QUIBREL_STEREO_ACB),
+    ComboItem("BAC", QUIBREL_STEREO_BAC),
+    ComboItem("BCA", QUIBREL_STEREO_BCA),
+    ComboItem("CAB", QUIBREL_STEREO_CAB),
+    ComboItem("CBA", QUIBREL_STEREO_CBA),
+};
 
 const PreferencesWidget QuibrelInput::widgets[] = {
     WidgetLabel(N_("<b>Engine</b>")),
     WidgetRadio(N_("Classic (exact to the classic program)"), WidgetInt(kSection, "engine"), {0}),
     WidgetRadio(N_("Hi-fi (the chip at its own step rate)"), WidgetInt(kSection, "engine"), {1}),
-    WidgetLabel(N_("The engine chosen plays from the next song on.")),
+    WidgetLabel(N_("<b>Hi-fi sound</b>")),
+    WidgetCombo(N_("Machine:"), WidgetInt(kSection, "machine"), {{kMachines}, nullptr}),
+    WidgetCombo(N_("Stereo:"), WidgetInt(kSection, "stereo"), {{kLayouts}, nullptr}),
+    WidgetSpin(N_("Separation:"), WidgetInt(kSection, "separation"), {0, 100, 5, N_("%")}),
+    WidgetLabel(N_("<b>The song's end</b>")),
+    WidgetSpin(N_("Loop part played again:"), WidgetInt(kSection, "loops"), {0, 1000, 1, N_("times")}),
+    WidgetSpin(N_("Fade out over:"), WidgetFloat(kSection, "fade"), {0, 3600, 0.5, N_("seconds")}),
+    WidgetLabel(N_("Settings play from the next song on.")),
 };
 
 const PluginPreferences QuibrelInput::prefs = {{widgets}, nullptr, nullptr, nullptr};

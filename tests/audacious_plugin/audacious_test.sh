@@ -2,7 +2,8 @@
 # The Audacious plugin in Audacious itself: `audacious --headless` with our
 # input plugin and Audacious's own file writer output (no other plugin, on a
 # private session bus, with a home of its own) plays songs to WAV files that
-# hold the samples of `quibrel-cli export --format wav16 --rate 44100`, and
+# hold the samples of `quibrel-cli export --format wav16 --rate 44100` at the
+# plugin's settings (the defaults, then the hi-fi engine's choices), and
 # `audtool` shows each song's title and length. Audacious takes its plugins
 # from beside its program, so a copy of the program stands in a scratch
 # prefix with our plugin and the file writer in its plugin folders.
@@ -34,24 +35,6 @@ ln -s /usr/share/audacious "$prefix/usr/share/audacious"
 ln -s "$plugin" "$plugins/Input/quibrel.so"
 ln -s "$system_plugins/Output/filewriter.so" "$plugins/Output/filewriter.so"
 
-# The file writer is the output (16-bit WAV, named after the song's file),
-# and Audacious's own resampling and effects are off.
-cat >"$scratch/home/.config/audacious/config" <<CONFIG
-[audacious]
-output_bit_depth=16
-software_volume_control=FALSE
-enable_replay_gain=FALSE
-[filewriter]
-fileext=0
-file_path=file://$scratch/out
-filenamefromtags=FALSE
-save_original=FALSE
-use_suffix=FALSE
-CONFIG
-printf 'format 11\noutput %s\nstamp %s\nversion 48\nflags 0\nname FileWriter Plugin\ndomain audacious-plugins\npriority 10\nabout 1\nconfig 1\nenabled 1\n' \
-  "$plugins/Output/filewriter.so" "$(stat -L -c %Y "$plugins/Output/filewriter.so")" \
-  >"$scratch/home/.config/audacious/plugin-registry"
-
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_DATA_HOME=$scratch/home/.local/share \
   XDG_CACHE_HOME=$scratch/home/.cache XDG_RUNTIME_DIR=$scratch/home
 unset DISPLAY WAYLAND_DISPLAY
@@ -63,46 +46,99 @@ export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$scratch/bus.address")
 cp "$source/songs/demo-ym2.ym" "$scratch/songs/demo-ym2.ym"
 cp "$source/tests/data/formats/ym6-effects.ym" "$scratch/songs/effects.ym"
 
-"$prefix/usr/bin/audacious" --headless "$scratch/songs/demo-ym2.ym" "$scratch/songs/effects.ym" \
-  >"$scratch/audacious.log" 2>&1 &
-audacious_pid=$!
-
 audtool() { timeout 10 "$(command -v audtool)" "$@"; }
-# Up on the bus, then both songs played through (each a few seconds of
-# decoding: the file writer does not wait for a clock).
-for _ in $(seq 1 300); do
-  audtool version >/dev/null 2>&1 && [ "$(audtool playlist-length 2>/dev/null)" = 2 ] && break
-  kill -0 "$audacious_pid" 2>/dev/null || { cat "$scratch/audacious.log" >&2; fail "audacious ended"; }
-  sleep 0.1
-done
-for _ in $(seq 1 600); do
-  [ -s "$scratch/out/effects.wav" ] && [ "$(audtool playback-status)" = stopped ] && break
-  sleep 0.1
-done
-[ "$(audtool playback-status)" = stopped ] || fail "still playing after 60 s"
 
+# Plays both songs through Audacious with the plugin's settings given
+# (lines of its config section), leaving each song's WAV file in out/ and
+# Audacious up for audtool.
+play_songs() {
+  rm -rf "$scratch/out" && mkdir -p "$scratch/out"
+  # The file writer is the output (16-bit WAV, named after the song's
+  # file), and Audacious's own resampling and effects are off.
+  cat >"$scratch/home/.config/audacious/config" <<CONFIG
+[audacious]
+output_bit_depth=16
+software_volume_control=FALSE
+enable_replay_gain=FALSE
+[filewriter]
+fileext=0
+file_path=file://$scratch/out
+filenamefromtags=FALSE
+save_original=FALSE
+use_suffix=FALSE
+[quibrel]
+$1
+CONFIG
+  printf 'format 11\noutput %s\nstamp %s\nversion 48\nflags 0\nname FileWriter Plugin\ndomain audacious-plugins\npriority 10\nabout 1\nconfig 1\nenabled 1\n' \
+    "$plugins/Output/filewriter.so" "$(stat -L -c %Y "$plugins/Output/filewriter.so")" \
+    >"$scratch/home/.config/audacious/plugin-registry"
+  rm -f "$scratch/home/.config/audacious/playlists/"* 2>/dev/null || true
+  "$prefix/usr/bin/audacious" --headless "$scratch/songs/demo-ym2.ym" "$scratch/songs/effects.ym" \
+    >"$scratch/audacious.log" 2>&1 &
+  audacious_pid=$!
+  # Up on the bus, then both songs played through (each a few seconds of
+  # decoding: the file writer does not wait for a clock).
+  for _ in $(seq 1 300); do
+    audtool version >/dev/null 2>&1 && [ "$(audtool playlist-length 2>/dev/null)" = 2 ] && break
+    kill -0 "$audacious_pid" 2>/dev/null || { cat "$scratch/audacious.log" >&2; fail "audacious ended"; }
+    sleep 0.1
+  done
+  for _ in $(seq 1 600); do
+    [ -s "$scratch/out/effects.wav" ] && [ "$(audtool playback-status)" = stopped ] && break
+    sleep 0.1
+  done
+  [ "$(audtool playback-status)" = stopped ] || fail "still playing after 60 s"
+}
+
+quit_audacious() {
+  audtool shutdown || true
+  wait "$audacious_pid" || true
+  audacious_pid=
+}
+
+# Each song's file from Audacious equals the export's at the options given:
+# a mono export in each channel, a stereo one as it is.
+compare_with_export() {
+  for song in demo-ym2 effects; do
+    written=$scratch/out/$song.wav
+    [ -s "$written" ] || { cat "$scratch/audacious.log" >&2; fail "no $song.wav written"; }
+    [ "$(soxi -r "$written")" = 44100 ] && [ "$(soxi -c "$written")" = 2 ] && [ "$(soxi -b "$written")" = 16 ] ||
+      fail "$song.wav is not 16-bit stereo at 44100 Hz"
+    "$cli" export --format wav16 --rate 44100 "$@" "$scratch/songs/$song.ym" "$scratch/$song-cli.wav"
+    sox "$scratch/$song-cli.wav" -t raw "$scratch/$song-cli.raw"
+    if [ "$(soxi -c "$scratch/$song-cli.wav")" = 2 ]; then
+      sox "$written" -t raw "$scratch/$song-both.raw"
+      cmp "$scratch/$song-cli.raw" "$scratch/$song-both.raw" || fail "$song ($*): not the export's samples"
+    else
+      for channel in 1 2; do
+        sox "$written" -t raw "$scratch/$song-$channel.raw" remix "$channel"
+        cmp "$scratch/$song-cli.raw" "$scratch/$song-$channel.raw" ||
+          fail "$song ($*), channel $channel: not the export's samples ($(stat -c %s "$scratch/$song-$channel.raw") bytes against $(stat -c %s "$scratch/$song-cli.raw"))"
+      done
+    fi
+    echo "$song ($*): $(soxi -s "$written") samples a channel, as exported"
+  done
+}
+
+# The defaults: the classic engine, one pass.
+play_songs ""
 # The playlist's texts and lengths as Audacious shows them.
 [ "$(audtool playlist-tuple-data title 2)" = "All effects" ] || fail "title: $(audtool playlist-tuple-data title 2)"
 [ "$(audtool playlist-tuple-data artist 2)" = "Quibrel fixtures" ] || fail "artist: $(audtool playlist-tuple-data artist 2)"
 [ "$(audtool playlist-song-length 2)" = "0:04" ] || fail "length: $(audtool playlist-song-length 2)"
 [ "$(audtool playlist-song-length 1)" = "0:32" ] || fail "length of the YM2 song: $(audtool playlist-song-length 1)"
 echo "audtool: $(audtool playlist-song 2), $(audtool playlist-song-length 2); $(audtool playlist-song 1), $(audtool playlist-song-length 1)"
-audtool shutdown || true
-wait "$audacious_pid" || true
-audacious_pid=
+quit_audacious
+compare_with_export
 
-# Each channel of Audacious's file equals the export's samples.
-for song in demo-ym2 effects; do
-  written=$scratch/out/$song.wav
-  [ -s "$written" ] || { cat "$scratch/audacious.log" >&2; fail "no $song.wav written"; }
-  [ "$(soxi -r "$written")" = 44100 ] && [ "$(soxi -c "$written")" = 2 ] && [ "$(soxi -b "$written")" = 16 ] ||
-    fail "$song.wav is not 16-bit stereo at 44100 Hz"
-  "$cli" export --format wav16 --rate 44100 "$scratch/songs/$song.ym" "$scratch/$song-cli.wav"
-  sox "$scratch/$song-cli.wav" -t raw "$scratch/$song-cli.raw"
-  for channel in 1 2; do
-    sox "$written" -t raw "$scratch/$song-$channel.raw" remix "$channel"
-    cmp "$scratch/$song-cli.raw" "$scratch/$song-$channel.raw" ||
-      fail "$song, channel $channel: not the export's samples ($(stat -c %s "$scratch/$song-$channel.raw") bytes against $(stat -c %s "$scratch/$song-cli.raw"))"
-  done
-  echo "$song: $(($(stat -c %s "$scratch/$song-cli.raw") / 2)) samples a channel, as exported"
-done
+# The settings page's choices: the hi-fi engine as a CPC in ACB stereo,
+# the loop part once more and a fade; the effects song's length counts the loop.
+play_songs "engine=1
+machine=3
+stereo=3
+separation=60
+loops=1
+fade=1.5"
+[ "$(audtool playlist-song-length 2)" = "0:07" ] || fail "length with a loop: $(audtool playlist-song-length 2)"
+quit_audacious
+compare_with_export --engine hifi --machine cpc --stereo acb --separation 60 --loops 1 --fade 1.5
