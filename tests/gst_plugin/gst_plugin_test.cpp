@@ -378,6 +378,32 @@ TEST(GstPlugin, ASeekTo10SecondsLandsOnTheFrameAt10Seconds) {
         << heard << " " << loudnessOf(499) << " " << loudnessOf(500) << " " << loudnessOf(501);
 }
 
+// With loop set the song plays on through its end: what comes out past one
+// pass is the export's loop part (the hi-fi engine loops as the export's
+// --loops plays on).
+TEST(GstPlugin, LoopPlaysOnThroughTheSongsEnd) {
+    const std::string song = kData + "/formats/ym3b-loop.ym";
+    const std::string decoded = kDir / "looping-gst.wav";
+    const std::string exported = kDir / "looping-cli.wav";
+    // About 100 buffers of 2048 samples: 4.6 s of a 3 s song.
+    const Shell run =
+        shell("gst-launch-1.0 -q filesrc location=" + shellQuoted(song) +
+              " ! quibreldec engine=hifi loop=true ! audio/x-raw,rate=44100,channels=1,format=S16LE"
+              " ! identity eos-after=100 ! wavenc ! filesink location=" +
+              shellQuoted(decoded));
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_EQ(runCli({"export", "--format", "wav16", "--engine", "hifi", "--stereo", "mono", "--rate",
+                      "44100", "--loops", "2", song, exported})
+                  .status,
+              0);
+    bool alike = true;
+    const std::vector<int16_t> got = firstChannel(readWav(decoded), alike);
+    const std::vector<int16_t> expected = firstChannel(readWav(exported), alike);
+    ASSERT_GT(got.size(), 150u * 882);  // past one pass of 150 frames
+    ASSERT_GT(expected.size(), got.size());
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin()));
+}
+
 struct DamagedCase {
     const char* name;
     std::vector<uint8_t> bytes;
