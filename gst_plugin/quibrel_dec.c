@@ -14,7 +14,7 @@ GST_DEBUG_CATEGORY_STATIC(quibrel_dec_debug);
 /* A song file larger than this is refused while it arrives (the library's
  * own cap on a member is 256 MiB). */
 #define LARGEST_FILE (260u * 1024u * 1024u)
-#define BLOCK_SAMPLES 2048
+#define BLOCK_SAMPLES 8192
 
 struct _QuibrelDec {
     GstElement parent;

@@ -385,11 +385,11 @@ TEST(GstPlugin, LoopPlaysOnThroughTheSongsEnd) {
     const std::string song = kData + "/formats/ym3b-loop.ym";
     const std::string decoded = kDir / "looping-gst.wav";
     const std::string exported = kDir / "looping-cli.wav";
-    // About 100 buffers of 2048 samples: 4.6 s of a 3 s song.
+    // 24 buffers of 8192 samples: 4.5 s of a 3 s song.
     const Shell run =
         shell("gst-launch-1.0 -q filesrc location=" + shellQuoted(song) +
               " ! quibreldec engine=hifi loop=true ! audio/x-raw,rate=44100,channels=1,format=S16LE"
-              " ! identity eos-after=100 ! wavenc ! filesink location=" +
+              " ! identity eos-after=25 ! wavenc ! filesink location=" +
               shellQuoted(decoded));
     ASSERT_EQ(run.status, 0) << run.out;
     ASSERT_EQ(runCli({"export", "--format", "wav16", "--engine", "hifi", "--stereo", "mono", "--rate",
