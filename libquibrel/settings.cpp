@@ -40,39 +40,42 @@ extern "C" quibrel_result quibrel_settings_set_end(quibrel_settings* settings, q
     return QUIBREL_OK;
 }
 
-extern "C" quibrel_result quibrel_settings_set_machine(quibrel_settings* settings, quibrel_machine machine) {
-    if (settings == nullptr || machine < QUIBREL_MACHINE_SONG || machine > QUIBREL_MACHINE_IDEAL)
-        return failWith(QUIBREL_ERROR_INVALID_ARGUMENT, "the machine is one of quibrel_machine");
-    settings->machine = machine;
+namespace {
+
+// Sets a field to a value within first..last, or refuses it in words.
+template <typename Value>
+quibrel_result setWithin(quibrel_settings* settings, Value quibrel_settings::*field, Value value, Value first,
+                         Value last, const char* refusal) {
+    if (settings == nullptr || value < first || value > last)
+        return failWith(QUIBREL_ERROR_INVALID_ARGUMENT, refusal);
+    settings->*field = value;
     return QUIBREL_OK;
+}
+
+}  // namespace
+
+extern "C" quibrel_result quibrel_settings_set_machine(quibrel_settings* settings, quibrel_machine machine) {
+    return setWithin(settings, &quibrel_settings::machine, machine, QUIBREL_MACHINE_SONG,
+                     QUIBREL_MACHINE_IDEAL, "the machine is one of quibrel_machine");
 }
 
 extern "C" quibrel_result quibrel_settings_set_stereo(quibrel_settings* settings, quibrel_stereo stereo) {
-    if (settings == nullptr || stereo < QUIBREL_STEREO_MACHINE || stereo > QUIBREL_STEREO_CBA)
-        return failWith(QUIBREL_ERROR_INVALID_ARGUMENT, "the stereo layout is one of quibrel_stereo");
-    settings->stereo = stereo;
-    return QUIBREL_OK;
+    return setWithin(settings, &quibrel_settings::stereo, stereo, QUIBREL_STEREO_MACHINE, QUIBREL_STEREO_CBA,
+                     "the stereo layout is one of quibrel_stereo");
 }
 
 extern "C" quibrel_result quibrel_settings_set_separation(quibrel_settings* settings, int percent) {
-    if (settings == nullptr || percent < 0 || percent > 100)
-        return failWith(QUIBREL_ERROR_INVALID_ARGUMENT, "the separation is 0 to 100 percent");
-    settings->separation = percent;
-    return QUIBREL_OK;
+    return setWithin(settings, &quibrel_settings::separation, percent, 0, 100,
+                     "the separation is 0 to 100 percent");
 }
 
 extern "C" quibrel_result quibrel_settings_set_loops(quibrel_settings* settings, int loops) {
-    if (settings == nullptr || loops < 0 || loops > 1000)
-        return failWith(QUIBREL_ERROR_INVALID_ARGUMENT, "the loops are 0 to 1000");
-    settings->loops = loops;
-    return QUIBREL_OK;
+    return setWithin(settings, &quibrel_settings::loops, loops, 0, 1000, "the loops are 0 to 1000");
 }
 
 extern "C" quibrel_result quibrel_settings_set_fade_ms(quibrel_settings* settings, int milliseconds) {
-    if (settings == nullptr || milliseconds < 0 || milliseconds > 3600000)
-        return failWith(QUIBREL_ERROR_INVALID_ARGUMENT, "the fade is 0 to 3600000 milliseconds");
-    settings->fadeMs = milliseconds;
-    return QUIBREL_OK;
+    return setWithin(settings, &quibrel_settings::fadeMs, milliseconds, 0, 3600000,
+                     "the fade is 0 to 3600000 milliseconds");
 }
 
 // The C enums keep their numbers for ever; the exports' records may not.
