@@ -4,6 +4,8 @@
 //                                        (16-bit output, and the hi-fi float output)
 //   hifi_measure pitch [period] [secs]   a tone's frequency over a long run
 //   hifi_measure wav SONG.ym DIR [secs]  both engines' output as WAV files
+//   hifi_measure levels                  each fixed level as the Atari ST model
+//                                        renders it, beside the measured table
 // The tone is voice A at full volume, tone only; period 42 is 2976.19 Hz on
 // a 2 MHz chip.
 #include <cmath>
@@ -29,11 +31,11 @@ struct ToneSong {
     uint8_t frame[14] = {};
     SongImage image;
 
-    explicit ToneSong(int period) {
+    explicit ToneSong(int period, int level = 15) {
         frame[0] = static_cast<uint8_t>(period);
         frame[1] = static_cast<uint8_t>(period >> 8);
         frame[7] = 0x3E;
-        frame[8] = 15;
+        frame[8] = static_cast<uint8_t>(level);
         frame[13] = 0xFF;
         image.frames = frame;
         image.byteSize = 14;
@@ -63,10 +65,12 @@ std::vector<int16_t> hifiSamples(const SongImage& song, size_t skip, size_t coun
 }
 
 // The engine's float output, before 16-bit rounding.
-std::vector<double> hifiFloatSamples(const SongImage& song, size_t skip, size_t count) {
+std::vector<double> hifiFloatSamples(const SongImage& song, size_t skip, size_t count,
+                                     HifiMachine machine = HifiMachine::Ideal) {
     std::unique_ptr<HifiEngine> engine;
     HifiConfig config;
     config.outputRate = kHifiRate;
+    config.machine = machine;
     if (createHifiEngine(engine, hifiSongFromImage(song), config) != HifiResult::Ok) return {};
     std::vector<float> out(skip + count);
     renderHifiFloat(*engine, out.data(), static_cast<int32_t>(out.size()));
@@ -127,6 +131,34 @@ int writeSongWavs(const char* path, const std::string& dir, int seconds) {
     return written ? 0 : 1;
 }
 
+// A 125 Hz square on voice A at each fixed level through the Atari ST
+// model (low enough that the ST's filter leaves its plateaus alone): its
+// RMS against level 15's, beside the oscilloscope's table.
+int measureLevels() {
+    static constexpr double kMeasured[16] = {0.000, 0.005, 0.008, 0.012, 0.018, 0.024, 0.036, 0.048,
+                                             0.069, 0.095, 0.139, 0.191, 0.287, 0.407, 0.648, 1.000};
+    auto rms = [](int level) {
+        ToneSong tone(1000, level);
+        const std::vector<double> samples =
+            hifiFloatSamples(tone.image, kHifiRate / 2, 1 << 16, HifiMachine::AtariSt);
+        double sum = 0;
+        for (double sample : samples) sum += sample * sample;
+        return std::sqrt(sum / static_cast<double>(samples.size()));
+    };
+    const double full = rms(15);
+    std::printf("level  rendered  measured  difference\n");
+    for (int level = 0; level < 16; ++level) {
+        const double rendered = rms(level) / full;
+        const double measured = kMeasured[level];
+        if (measured > 0)
+            std::printf("%5d  %8.4f  %8.3f  %+7.2f dB\n", level, rendered, measured,
+                        20.0 * std::log10(rendered / measured));
+        else
+            std::printf("%5d  %8.4f  %8.3f\n", level, rendered, measured);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,10 +166,12 @@ int main(int argc, char** argv) {
     if (command == "alias") return measureAlias(argc > 2 ? std::atoi(argv[2]) : 42);
     if (command == "pitch")
         return measurePitch(argc > 2 ? std::atoi(argv[2]) : 42, argc > 3 ? std::atoi(argv[3]) : 60);
+    if (command == "levels") return measureLevels();
     if (command == "wav" && argc > 3)
         return writeSongWavs(argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 0);
     std::fprintf(
         stderr,
-        "usage: hifi_measure alias [period] | pitch [period] [seconds] | wav SONG.ym DIR [seconds]\n");
+        "usage: hifi_measure alias [period] | pitch [period] [seconds] | wav SONG.ym DIR [seconds] | "
+        "levels\n");
     return 2;
 }
