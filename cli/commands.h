@@ -54,6 +54,9 @@ int runPack(const PackOptions& options);
 int runSongExport(const ExportOptions& options);
 int runSongRender(const RenderOptions& options);
 int runSongInfo(const InfoOptions& options);
+// An SNDH song's tags and subtunes (where the SNDH reader is built).
+bool isSndhSong(const std::string& path);
+int runSndhInfo(const InfoOptions& options);
 
 // Loading a song, with the load result's text on standard error.
 bool loadSongOrReport(const std::string& path, LoadedSong& loaded, int& exitStatus);

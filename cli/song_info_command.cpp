@@ -84,6 +84,9 @@ void printJson(const SongRecord& song, const std::string& path) {
 }  // namespace
 
 int runSongInfo(const InfoOptions& options) {
+#ifdef QUIBREL_SNDH
+    if (isSndhSong(options.song)) return runSndhInfo(options);
+#endif
     SongRecord song;
     int status = kExitOk;
     // Info describes the song and checks it as every command does, but needs no frames laid out.

@@ -1,6 +1,8 @@
-// Known kinds of YM file that this path does not play: YM4, the mixed
-// sample songs and the tracker variants. They are recognised by their magic
-// so that the message can name them.
+// Known kinds of song file that this path does not play: YM4, the mixed
+// sample songs, the tracker variants and SNDH songs. They are recognised by
+// their magic so that the message can name them.
+#include <cstring>
+
 #include "format_table.h"
 
 namespace {
@@ -25,11 +27,22 @@ const RefusedMagic* refusedMagicOf(const uint8_t* bytes, size_t size) {
 
 }  // namespace
 
+// An SNDH song carries its mark after its three entry branches; most come
+// packed with Pack-Ice.
+bool looksLikeSndhSong(const uint8_t* bytes, size_t size) {
+    return (size >= 16 && std::memcmp(bytes + 12, "SNDH", 4) == 0) || hasMagic(bytes, size, "ICE!") ||
+           hasMagic(bytes, size, "Ice!");
+}
+
 bool looksLikeRefusedFormat(const uint8_t* bytes, size_t size) {
-    return refusedMagicOf(bytes, size) != nullptr;
+    return refusedMagicOf(bytes, size) != nullptr || looksLikeSndhSong(bytes, size);
 }
 
 SongReadResult refuseFormat(const uint8_t* bytes, size_t size, SongRecord&) {
+    if (looksLikeSndhSong(bytes, size))
+        return {SongReadError::UnsupportedFormat,
+                "an SNDH song (an Atari ST replay program, or Pack-Ice packed data) is not played yet "
+                "(YM2, YM3, YM3b, YM5 and YM6 are)"};
     return {SongReadError::UnsupportedFormat, std::string(refusedMagicOf(bytes, size)->name) +
                                                   " is not supported (YM2, YM3, YM3b, YM5 and YM6 are)"};
 }

@@ -330,6 +330,32 @@ TEST_F(CliTest, InfoShowsTheSongRecord) {
                   "\"endMarkerMissing\": false}\n");
 }
 
+#ifdef QUIBREL_SNDH
+// An SNDH song's tags and subtunes; the commands that would play it say it
+// is not played yet, with the status of a kind not supported.
+TEST_F(CliTest, InfoShowsAnSndhSongAndPlayingItIsRefused) {
+    const std::string song = QUIBREL_TEST_DATA "/sndh/three-subtunes.sndh";
+    CliRun run = runCli({"info", song});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* expected :
+         {"format:    SNDH (unpacked)\n", "title:     Gloria\n", "composer:  A. Composer\n",
+          "year:      1991\n", "tick:      Timer C, 200 Hz\n", "subtunes:  3 (the first played: 2)\n",
+          "   1:      Intro, 1:35\n", "   2:      Main, length not given\n", "   3:      End, 0:30\n"})
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << " in\n" << run.out;
+    run = runCli({"info", "--json", song});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"tick\": {\"timer\": \"Timer C\", \"hz\": 200}, \"defaultSubtune\": 2, "
+                           "\"subtunes\": [{\"name\": \"Intro\", \"seconds\": 95, \"ticks\": 19000}, "),
+              std::string::npos)
+        << run.out;
+    const fs::path wav = fs::path(::testing::TempDir()) / "sndh.wav";
+    run = runCli({"export", "--format", "wav16", song, wav.string()});
+    EXPECT_EQ(run.status, 24) << run.err;
+    EXPECT_NE(run.err.find("an SNDH song"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(wav));
+}
+#endif
+
 // What drums a song plays: a YM2 song the chip's built-in bank (its record
 // carries none), a YM3 song none.
 TEST_F(CliTest, InfoSaysWhatDrumsASongPlays) {

@@ -1,0 +1,40 @@
+// SNDH files read as song files are: without blocking, within a bound.
+#include "formats/sndh_file.h"
+
+#include "file_bytes.h"
+#include "sndh/read_sndh.h"
+
+namespace {
+
+SongReadError songErrorOf(SndhError error) {
+    switch (error) {
+        case SndhError::Ok:
+            return SongReadError::Ok;
+        case SndhError::NotSndh:
+            return SongReadError::UnknownFormat;
+        case SndhError::DamagedPacking:
+            return SongReadError::DepackingError;
+        case SndhError::TooLarge:
+            return SongReadError::TooLarge;
+        case SndhError::DamagedHeader:
+            return SongReadError::DamagedSong;
+    }
+    return SongReadError::DamagedSong;
+}
+
+}  // namespace
+
+bool isSndhFile(const char* path) {
+    uint8_t head[16];
+    size_t got = 0;
+    uint64_t size = 0;
+    return readFileHead(path, head, sizeof head, got, size) && looksLikeSndh(head, got);
+}
+
+SongReadResult readSndhFile(const char* path, SndhSong& song) {
+    GrowingBytes bytes;
+    SongReadResult result = readFileBytes(path, kSndhLargestProgram, bytes);
+    if (result.error != SongReadError::Ok) return result;
+    const SndhReadResult read = readSndh(bytes.data(), bytes.size(), song);
+    return {songErrorOf(read.error), read.detail};
+}
