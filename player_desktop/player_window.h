@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,10 @@ private:
     QWidget* buildSoundBar();
     void buildMenus();
     void buildSettingsMenu(QMenu* menu);
+    // A menu choice's words and value.
+    using Choice = std::pair<QString, int>;
+    QActionGroup* addChoiceMenu(QMenu* menu, const QString& title, const std::vector<Choice>& choices,
+                                const std::function<void(int)>& chosen);
     void addRadioGroup(QMenu* menu, const QString& title, const QStringList& names, PlayerSetting setting);
 
     void reload(int entry, int64_t frame, bool paused);
@@ -203,7 +208,8 @@ private:
     QActionGroup* engineGroup_ = nullptr;
     QActionGroup* machineGroup_ = nullptr;  // the hi-fi engine's machine; data: SoundMachine
     QAction* notifyAction_ = nullptr;
-    QActionGroup* loopGroup_ = nullptr;  // Playback > Song loops; data: the loops
+    static constexpr int kLoopForever = -1;
+    QActionGroup* loopGroup_ = nullptr;  // Playback > Song loops; data: the loops, or kLoopForever
     QActionGroup* fadeGroup_ = nullptr;  // Playback > Fade out; data: seconds
 
     QTimer stateTimer_;

@@ -130,8 +130,8 @@ QAction* actionNamed(const PlayerWindow& window, const QString& text) {
 }
 
 // Playback > Song loops and Fade out reach the song heard (its length grows
-// by the loop part, it goes on where it was) and come back in the next
-// session.
+// by the loop part, it goes on where it was; forever shows one pass) and
+// come back in the next session.
 TEST(PlayerGlance, SongEndSettingsReachTheCoreAndAreKept) {
     testApplication();
     const std::string path = kFormats + "ym6-effects.ym";  // 200 frames, loop frame 50
@@ -154,15 +154,33 @@ TEST(PlayerGlance, SongEndSettingsReachTheCoreAndAreKept) {
             << window.view().song.lengthSamples;
         EXPECT_EQ(window.view().frame, 100);
         EXPECT_TRUE(twice->isChecked());
+        // Forever: one pass shown as the length, the song where it was, no
+        // fade to choose.
+        QAction* forever = actionNamed(window, "&Forever");
+        ASSERT_NE(forever, nullptr);
+        forever->trigger();
+        ASSERT_TRUE(waitFor([&] { return window.view().song.forever; }));
+        EXPECT_EQ(window.view().song.lengthSamples, 200 * 441);
+        EXPECT_EQ(window.view().frame, 100);
+        EXPECT_TRUE(forever->isChecked());
+        EXPECT_FALSE(twice->isChecked());
+        EXPECT_FALSE(fade->isEnabled());
         window.saveSession();
     }
     PlayerWindow after;
     after.restoreSession(false);
+    EXPECT_TRUE(after.session().sound.forever);
     EXPECT_EQ(after.session().sound.loops, 2);
     EXPECT_EQ(after.session().sound.fadeSeconds, 3.0);
-    EXPECT_TRUE(actionNamed(after, "Loop &2 times")->isChecked());
+    EXPECT_TRUE(actionNamed(after, "&Forever")->isChecked());
+    EXPECT_FALSE(actionNamed(after, "Loop &2 times")->isChecked());
     EXPECT_TRUE(actionNamed(after, "&3 seconds")->isChecked());
+    // Back to a count of loops: the fade comes back with it.
+    actionNamed(after, "Loop &2 times")->trigger();
+    EXPECT_FALSE(after.session().sound.forever);
+    EXPECT_TRUE(actionNamed(after, "&3 seconds")->isEnabled());
     QSettings().remove(QStringLiteral("loops"));
+    QSettings().remove(QStringLiteral("forever"));
     QSettings().remove(QStringLiteral("fade"));
 }
 
