@@ -27,6 +27,7 @@
 class QActionGroup;
 class QAction;
 class QProgressDialog;
+class QScreen;
 
 class PlayerWindow final : public QMainWindow {
     Q_OBJECT
@@ -49,6 +50,11 @@ public:
     // withPlaylist its list, song and position.
     void restoreSession(bool withPlaylist);
     void saveSession() const;
+    // The window moved and shrunk, where needed, to lie wholly on the free
+    // area of the screen it is on.
+    void fitToScreen();
+    // The screen the window's middle is on (or Qt's idea of its screen).
+    QScreen* screenOn() const;
 
     // Transport, for the buttons, keys and remotes: each goes to the
     // controller, which holds the rules.
@@ -115,6 +121,8 @@ protected:
     // The player's keys, wherever the focus is (see player_window_keys.cpp).
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A restored geometry is fitted again once its frame is known.
+    void showEvent(QShowEvent* event) override;
     // Files dropped anywhere else on the window go to the playlist too.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -220,4 +228,5 @@ private:
     QTimer exportTimer_;
     WorkQueue* gather_ = nullptr;            // folder searches and lists, off the window's thread
     std::vector<std::string> listAsOpened_;  // the list as last opened or saved, to tell an edit
+    bool fitOnShow_ = false;                 // a geometry was restored: fit it, frame and all, when shown
 };

@@ -8,10 +8,13 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "io/output_file.h"
 #include "player/m3u_list.h"
 #include "player_window.h"
+#include "screen_fit.h"
 #include "song_texts.h"
 
 namespace {
@@ -292,13 +295,46 @@ void PlayerWindow::saveSession() const {
     settings.setValue(QStringLiteral("voices"),
                       QList<QVariant>{s.voiceEnabled[0], s.voiceEnabled[1], s.voiceEnabled[2]});
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    if (const QScreen* on = screenOn())
+        settings.setValue(QStringLiteral("screenArea"), on->availableGeometry());
+}
+
+QScreen* PlayerWindow::screenOn() const {
+    QScreen* on = QGuiApplication::screenAt(frameGeometry().center());
+    return on != nullptr ? on : screen();
+}
+
+// A geometry saved on a larger screen, or on one no longer there, comes
+// back wholly on the screen the window opens on.
+void PlayerWindow::fitToScreen() {
+    QScreen* on = screenOn();
+    if (on == nullptr) return;
+    const QRect frame = frameGeometry();
+    const QRect fitted = fittedToScreen(frame, on->availableGeometry());
+    if (fitted == frame) return;
+    const QSize margins = frame.size() - geometry().size();
+    resize(fitted.size() - margins);
+    move(fitted.topLeft());
+}
+
+void PlayerWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!fitOnShow_) return;
+    fitOnShow_ = false;
+    fitToScreen();
 }
 
 // The last session comes back paused where it was, so that starting the
 // program never blares.
 void PlayerWindow::restoreSession(bool withPlaylist) {
     QSettings settings;
-    restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    // Fitted only where the screen is not the one it was saved on: on that
+    // one, a window the user left partly off its edge stays where it was.
+    if (restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray()) && screenOn() != nullptr &&
+        settings.value(QStringLiteral("screenArea")).toRect() != screenOn()->availableGeometry()) {
+        fitOnShow_ = !isVisible();
+        fitToScreen();
+    }
     PlayerSettings s = controller_.settings();
     s.waveform = std::clamp(settings.value(QStringLiteral("waveform"), s.waveform).toInt(), 0, 4);
     s.volumeCurve = std::clamp(settings.value(QStringLiteral("volumeCurve"), s.volumeCurve).toInt(), 0, 2);
