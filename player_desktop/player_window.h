@@ -123,6 +123,7 @@ protected:
     void changeEvent(QEvent* event) override;
     // A restored geometry is fitted again once its frame is known.
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     // Files dropped anywhere else on the window go to the playlist too.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -229,4 +230,5 @@ private:
     WorkQueue* gather_ = nullptr;            // folder searches and lists, off the window's thread
     std::vector<std::string> listAsOpened_;  // the list as last opened or saved, to tell an edit
     bool fitOnShow_ = false;                 // a geometry was restored: fit it, frame and all, when shown
+    bool fitWhenFramed_ = false;             // shown without a frame yet: fit again once it has one
 };

@@ -317,10 +317,20 @@ void PlayerWindow::fitToScreen() {
     move(fitted.topLeft());
 }
 
+// A window manager puts its frame around the window after it is shown: the
+// window is fitted again, frame and all, when it moves into the frame.
 void PlayerWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!fitOnShow_) return;
     fitOnShow_ = false;
+    fitToScreen();
+    fitWhenFramed_ = frameGeometry() == geometry();
+}
+
+void PlayerWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (!fitWhenFramed_ || frameGeometry() == geometry()) return;
+    fitWhenFramed_ = false;
     fitToScreen();
 }
 
