@@ -7,6 +7,7 @@
 
 #include "batch_export.h"
 #include "encode/encoded_format.h"
+#include "song_end_options.h"
 
 namespace {
 
@@ -71,18 +72,7 @@ void addExportChoices(CLI::App& command, ExportChoices& choices) {
                      "and the end");
     addEngineOption(command, choices.sound.engine);
     addMachineOptions(command, choices.sound);
-    command
-        .add_option("--loops", choices.sound.loops,
-                    "With --format or --engine hifi: play the song's loop part N more times after one pass "
-                    "(default 0: one pass; a song that loops at its end plays once)")
-        ->check(CLI::Range(0, 1000))
-        ->option_text("N");
-    command
-        .add_option("--fade", choices.sound.fadeSeconds,
-                    "With --format or --engine hifi: fade out over the last SECONDS, down to silence at the "
-                    "last sample (default 0)")
-        ->check(CLI::Range(0.0, 3600.0))
-        ->option_text("SECONDS");
+    addSongEndOptions(command, choices.sound, "--loops", "With --format or --engine hifi: ");
     CLI::Option* folder =
         command
             .add_option("--output-dir", choices.outputDir,

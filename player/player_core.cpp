@@ -18,6 +18,19 @@ int ringCapacity(const PlayerOptions& options) {
     return options.queueSamples + options.pieceSamples + 16384;
 }
 
+// A song played forever has no length to show its place in: it shows its
+// place in the song, one pass long, going back to its loop part after each
+// pass, as a seek bar over the song would show it.
+void showInSong(PlayerView& view, int lead) {
+    const SongInfo& song = view.song;
+    const int64_t inSong = frameInSong(view.frame, song.frameCount, song.loopFrame);
+    if (inSong != view.frame)
+        view.elapsedSamples -= runFrameStart(view.frame, song.frameRate, view.sampleRate, lead) -
+                               runFrameStart(inSong, song.frameRate, view.sampleRate, lead);
+    view.elapsedSamples = std::min(view.elapsedSamples, song.lengthSamples);
+    view.frame = inSong;
+}
+
 }  // namespace
 
 PlayerCore::PlayerCore(Playlist playlist, const PlayerOptions& options)
@@ -153,6 +166,7 @@ PlayerView PlayerCore::view() const {
         view.levels = point.mark.levels;
         view.frame = std::max<int64_t>(
             runFrameAt(view.elapsedSamples, view.song.frameRate, view.sampleRate, engine_->leadFrames()), 0);
+        if (view.song.forever) showInSong(view, engine_->leadFrames());
     }
     return view;
 }

@@ -12,7 +12,7 @@
 namespace {
 
 std::shared_ptr<const SongInfo> songInfo(const SongRecord& song, int entry, int64_t place,
-                                         const Playlist& playlist, int repeats, int sampleRate,
+                                         const Playlist& playlist, const SongEnd& end, int sampleRate,
                                          uint32_t listVersion) {
     auto info = std::make_shared<SongInfo>();
     info->entry = entry;
@@ -28,7 +28,9 @@ std::shared_ptr<const SongInfo> songInfo(const SongRecord& song, int entry, int6
     info->frameRate = song.frameRate;
     info->frameCount = song.frameCount;
     info->loopFrame = song.loopFrame;
-    info->lengthSamples = playLengthSamples(song, repeats, sampleRate);
+    // A song without a loop part (no frames) has nothing to play forever.
+    info->forever = end.forever && loopPartFrames(song) > 0;
+    info->lengthSamples = playLengthSamples(song, info->forever ? 0 : end.loops, sampleRate);
     return info;
 }
 
@@ -51,7 +53,7 @@ PlayerEvent failureEvent(const Playlist& playlist, int64_t place, const SongRead
 PlayerEngine::PlayerEngine(Playlist playlist, const PlayerOptions& options)
     : playlist_(std::move(playlist)), options_(options), settings_(options.settings) {
     if (!options_.source) options_.source = makeClassicSource;
-    fadeSettings_.fadeSeconds = options_.fadeSeconds;
+    fadeSettings_.fadeSeconds = options_.end.forever ? 0.0 : options_.end.fadeSeconds;
     const std::unique_ptr<SampleSource> probe = options_.source();
     sampleRate_ = probe->sampleRate();
     blockSamples_ = probe->blockSamples();
@@ -70,7 +72,7 @@ bool PlayerEngine::startSongAt(int64_t place, HeardStream& heard) {
         return false;
     }
     session->info =
-        songInfo(session->record, entry, place, playlist_, options_.repeats, sampleRate_, listVersion_);
+        songInfo(session->record, entry, place, playlist_, options_.end, sampleRate_, listVersion_);
     session->source = options_.source();
     std::string problem;
     if (!session->source->start(session->record, settings_, problem)) {
@@ -141,8 +143,9 @@ void PlayerEngine::renderSilently(int64_t count) {
 
 void PlayerEngine::pushPiece(HeardStream& heard) {
     if (pushed_ == rendered_) renderBlock();
-    const int n = static_cast<int>(std::min<int64_t>(
-        {options_.pieceSamples, rendered_ - pushed_, session_->info->lengthSamples - elapsed_}));
+    const int64_t left =
+        session_->info->forever ? rendered_ - pushed_ : session_->info->lengthSamples - elapsed_;
+    const int n = static_cast<int>(std::min<int64_t>({options_.pieceSamples, rendered_ - pushed_, left}));
     HeardMark mark;
     mark.song = session_->info;
     mark.elapsed = elapsed_;
@@ -171,7 +174,7 @@ void PlayerEngine::fill(HeardStream& heard) {
                 event.kind = PlayerEventKind::PlaylistEnded;
                 heard.addEvent(std::move(event));
             }
-        } else if (elapsed_ >= session_->info->lengthSamples) {
+        } else if (!session_->info->forever && elapsed_ >= session_->info->lengthSamples) {
             endSong(heard);
         } else {
             pushPiece(heard);
@@ -264,12 +267,12 @@ void PlayerEngine::seek(double targetSeconds) {
     seekToFrame(std::max<int64_t>(heardFrame + step, 0));
 }
 
-// Applies a frame (counted over the repeats) at once; past the song's
-// length, the song ends.
+// Applies a frame (counted over the loops) at once; past the song's
+// length, the song ends (a song played forever has no end to pass).
 void PlayerEngine::seekToFrame(int64_t frame) {
     const SongInfo& info = *session_->info;
     const int64_t start = runFrameStart(frame, info.frameRate, sampleRate_, leadFrames_);
-    if (start >= info.lengthSamples) {
+    if (!info.forever && start >= info.lengthSamples) {
         elapsed_ = info.lengthSamples;
         rendered_ = pushed_ = 0;
         return;

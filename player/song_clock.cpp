@@ -21,7 +21,11 @@ int64_t runFrameStart(int64_t frame, uint32_t frameRate, int sampleRate, int lea
 
 // Past the end the song goes on from its loop frame, as the player plays it.
 uint32_t fileFrameOf(const SongRecord& song, int64_t frame) {
-    if (frame < song.frameCount) return static_cast<uint32_t>(frame);
-    const uint32_t loop = song.loopFrame < song.frameCount ? song.loopFrame : 0;
-    return loop + static_cast<uint32_t>((frame - song.frameCount) % (song.frameCount - loop));
+    return static_cast<uint32_t>(frameInSong(frame, song.frameCount, song.loopFrame));
+}
+
+int64_t frameInSong(int64_t frame, uint32_t frameCount, uint32_t loopFrame) {
+    if (frame < frameCount) return frame;
+    const uint32_t loop = loopFrame < frameCount ? loopFrame : 0;
+    return loop + (frame - frameCount) % (frameCount - loop);
 }

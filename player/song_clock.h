@@ -24,3 +24,5 @@ int64_t runFrameStart(int64_t frame, uint32_t frameRate, int sampleRate, int lea
 
 // The file's frame that a frame counted over the repeats is.
 uint32_t fileFrameOf(const SongRecord& song, int64_t frame);
+// The same for a song of frameCount frames looping to loopFrame.
+int64_t frameInSong(int64_t frame, uint32_t frameCount, uint32_t loopFrame);

@@ -5,6 +5,7 @@
 
 #include "common/rates.h"
 #include "player/sdl_sound_output.h"
+#include "player/song_end.h"
 #include "sound/sound_source.h"
 
 PlayerSession::~PlayerSession() {
@@ -33,9 +34,7 @@ PlayerOptions PlayerSession::options(const PlayerSettings& settings, double gain
     PlayerOptions options;
     options.settings = settings;
     options.gainDb = gainDb;
-    // How a song ends, as the exports end it.
-    options.repeats = std::max(sound.loops, 0);
-    options.fadeSeconds = sound.fadeSeconds;
+    options.end = songEndFor(sound);
     const auto rate = static_cast<int>(soundRate(sound));
     options.pieceSamples = viewSamples(rate);
     // Twice the core's usual lead (about 280 ms): the window's drawing and

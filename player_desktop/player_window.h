@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 class QActionGroup;
 class QAction;
 class QProgressDialog;
+class QScreen;
 
 class PlayerWindow final : public QMainWindow {
     Q_OBJECT
@@ -48,6 +50,11 @@ public:
     // withPlaylist its list, song and position.
     void restoreSession(bool withPlaylist);
     void saveSession() const;
+    // The window moved and shrunk, where needed, to lie wholly on the free
+    // area of the screen it is on.
+    void fitToScreen();
+    // The screen the window's middle is on (or Qt's idea of its screen).
+    QScreen* screenOn() const;
 
     // Transport, for the buttons, keys and remotes: each goes to the
     // controller, which holds the rules.
@@ -114,6 +121,9 @@ protected:
     // The player's keys, wherever the focus is (see player_window_keys.cpp).
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A restored geometry is fitted again once its frame is known.
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     // Files dropped anywhere else on the window go to the playlist too.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -128,6 +138,10 @@ private:
     QWidget* buildSoundBar();
     void buildMenus();
     void buildSettingsMenu(QMenu* menu);
+    // A menu choice's words and value.
+    using Choice = std::pair<QString, int>;
+    QActionGroup* addChoiceMenu(QMenu* menu, const QString& title, const std::vector<Choice>& choices,
+                                const std::function<void(int)>& chosen);
     void addRadioGroup(QMenu* menu, const QString& title, const QStringList& names, PlayerSetting setting);
 
     void reload(int entry, int64_t frame, bool paused);
@@ -203,7 +217,8 @@ private:
     QActionGroup* engineGroup_ = nullptr;
     QActionGroup* machineGroup_ = nullptr;  // the hi-fi engine's machine; data: SoundMachine
     QAction* notifyAction_ = nullptr;
-    QActionGroup* loopGroup_ = nullptr;  // Playback > Song loops; data: the loops
+    static constexpr int kLoopForever = -1;
+    QActionGroup* loopGroup_ = nullptr;  // Playback > Song loops; data: the loops, or kLoopForever
     QActionGroup* fadeGroup_ = nullptr;  // Playback > Fade out; data: seconds
 
     QTimer stateTimer_;
@@ -214,4 +229,6 @@ private:
     QTimer exportTimer_;
     WorkQueue* gather_ = nullptr;            // folder searches and lists, off the window's thread
     std::vector<std::string> listAsOpened_;  // the list as last opened or saved, to tell an edit
+    bool fitOnShow_ = false;                 // a geometry was restored: fit it, frame and all, when shown
+    bool fitWhenFramed_ = false;             // shown without a frame yet: fit again once it has one
 };

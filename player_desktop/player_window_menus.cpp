@@ -8,10 +8,13 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "io/output_file.h"
 #include "player/m3u_list.h"
 #include "player_window.h"
+#include "screen_fit.h"
 #include "song_texts.h"
 
 namespace {
@@ -80,19 +83,31 @@ void PlayerWindow::buildMenus() {
     qApp->installEventFilter(this);
 }
 
-void PlayerWindow::addRadioGroup(QMenu* menu, const QString& title, const QStringList& names,
-                                 PlayerSetting setting) {
+// A submenu of choices, one of them checked: each action's data is its
+// value, and choosing it calls chosen with the value.
+QActionGroup* PlayerWindow::addChoiceMenu(QMenu* menu, const QString& title,
+                                          const std::vector<Choice>& choices,
+                                          const std::function<void(int)>& chosen) {
     QMenu* sub = menu->addMenu(title);
     auto* group = new QActionGroup(this);
-    for (int value = 0; value < names.size(); ++value) {
-        const int shown = setting == PlayerSetting::DrumWidth ? (value == 0 ? 8 : 4) : value;
-        QAction* action =
-            sub->addAction(names[value], this, [this, setting, shown] { changeSetting(setting, shown); });
+    for (const auto& [name, value] : choices) {
+        QAction* action = sub->addAction(name, this, [chosen, value] { chosen(value); });
         action->setCheckable(true);
-        action->setData(shown);
+        action->setData(value);
         group->addAction(action);
     }
-    settingGroups_.emplace_back(setting, group);
+    return group;
+}
+
+void PlayerWindow::addRadioGroup(QMenu* menu, const QString& title, const QStringList& names,
+                                 PlayerSetting setting) {
+    std::vector<Choice> choices;
+    for (int value = 0; value < names.size(); ++value)
+        choices.emplace_back(names[value],
+                             setting == PlayerSetting::DrumWidth ? (value == 0 ? 8 : 4) : value);
+    settingGroups_.emplace_back(setting, addChoiceMenu(menu, title, choices, [this, setting](int value) {
+                                    changeSetting(setting, value);
+                                }));
 }
 
 void PlayerWindow::buildSettingsMenu(QMenu* menu) {
@@ -113,30 +128,19 @@ void PlayerWindow::buildSettingsMenu(QMenu* menu) {
         voiceActions_[static_cast<size_t>(v)] = action;
     }
     menu->addSeparator();
-    QMenu* engine = menu->addMenu(QStringLiteral("&Engine"));
-    engineGroup_ = new QActionGroup(this);
-    for (const auto& [name, kind] :
-         {std::pair{QStringLiteral("Classic (%1 Hz)").arg(kClassicRate), SoundEngine::Classic},
-          std::pair{QStringLiteral("Hi-fi (%1 Hz)").arg(kDefaultHifiRate), SoundEngine::Hifi}}) {
-        QAction* action = engine->addAction(name, this, [this, kind] { setEngine(kind); });
-        action->setCheckable(true);
-        action->setData(static_cast<int>(kind));
-        engineGroup_->addAction(action);
-    }
+    engineGroup_ = addChoiceMenu(
+        menu, QStringLiteral("&Engine"),
+        {{QStringLiteral("Classic (%1 Hz)").arg(kClassicRate), static_cast<int>(SoundEngine::Classic)},
+         {QStringLiteral("Hi-fi (%1 Hz)").arg(kDefaultHifiRate), static_cast<int>(SoundEngine::Hifi)}},
+        [this](int kind) { setEngine(static_cast<SoundEngine>(kind)); });
     // The hi-fi engine's machine: the song's by its clock unless chosen.
-    QMenu* machine = menu->addMenu(QStringLiteral("&Machine"));
-    machineGroup_ = new QActionGroup(this);
-    const auto addMachine = [this, machine](const QString& name, SoundMachine kind) {
-        QAction* action = machine->addAction(name, this, [this, kind] { setMachine(kind); });
-        action->setCheckable(true);
-        action->setData(static_cast<int>(kind));
-        machineGroup_->addAction(action);
-    };
-    addMachine(QStringLiteral("As the &song"), SoundMachine::Song);
+    std::vector<Choice> machines{{QStringLiteral("As the &song"), static_cast<int>(SoundMachine::Song)}};
     for (const std::string& name : soundMachineNames()) {
         const SoundMachine kind = *parseSoundMachine(name);
-        addMachine(QString::fromUtf8(soundMachineWords(kind)), kind);
+        machines.emplace_back(QString::fromUtf8(soundMachineWords(kind)), static_cast<int>(kind));
     }
+    machineGroup_ = addChoiceMenu(menu, QStringLiteral("&Machine"), machines,
+                                  [this](int kind) { setMachine(static_cast<SoundMachine>(kind)); });
     menu->addSeparator();
     notifyAction_ = menu->addAction(QStringLiteral("&Notify when a song starts"));
     notifyAction_->setCheckable(true);
@@ -144,43 +148,39 @@ void PlayerWindow::buildSettingsMenu(QMenu* menu) {
     syncSettingActions();
 }
 
-// How a song ends: its length once or its loop part played again, then a
-// fade-out, as the exports take them.
+// How a song ends: its length once, its loop part played again or without
+// end, then a fade-out, as the exports take them (forever has no end to fade).
 void PlayerWindow::buildSongEndMenu(QMenu* menu) {
-    QMenu* loops = menu->addMenu(QStringLiteral("Song &loops"));
-    loopGroup_ = new QActionGroup(this);
-    const QStringList loopNames{QStringLiteral("&Once"), QStringLiteral("Loop &1 time"),
-                                QStringLiteral("Loop &2 times"), QStringLiteral("Loop &3 times")};
-    for (int count = 0; count < loopNames.size(); ++count) {
-        QAction* action = loops->addAction(loopNames[count], this, [this, count] {
-            SoundSettings sound = session_.sound;
-            sound.loops = count;
-            changeSongEnd(sound);
-        });
-        action->setCheckable(true);
-        action->setData(count);
-        loopGroup_->addAction(action);
-    }
-    QMenu* fades = menu->addMenu(QStringLiteral("&Fade out"));
-    fadeGroup_ = new QActionGroup(this);
-    for (const int seconds : {0, 3, 5, 10}) {
-        const QString name =
-            seconds == 0 ? QStringLiteral("&None") : QStringLiteral("&%1 seconds").arg(seconds);
-        QAction* action = fades->addAction(name, this, [this, seconds] {
-            SoundSettings sound = session_.sound;
-            sound.fadeSeconds = seconds;
-            changeSongEnd(sound);
-        });
-        action->setCheckable(true);
-        action->setData(seconds);
-        fadeGroup_->addAction(action);
-    }
+    loopGroup_ = addChoiceMenu(menu, QStringLiteral("Song &loops"),
+                               {{QStringLiteral("&Once"), 0},
+                                {QStringLiteral("Loop &1 time"), 1},
+                                {QStringLiteral("Loop &2 times"), 2},
+                                {QStringLiteral("Loop &3 times"), 3},
+                                {QStringLiteral("&Forever"), kLoopForever}},
+                               [this](int loops) {
+                                   SoundSettings sound = session_.sound;
+                                   sound.forever = loops == kLoopForever;
+                                   if (!sound.forever) sound.loops = loops;
+                                   changeSongEnd(sound);
+                               });
+    std::vector<Choice> fades;
+    for (const int seconds : {0, 3, 5, 10})
+        fades.emplace_back(
+            seconds == 0 ? QStringLiteral("&None") : QStringLiteral("&%1 seconds").arg(seconds), seconds);
+    fadeGroup_ = addChoiceMenu(menu, QStringLiteral("&Fade out"), fades, [this](int seconds) {
+        SoundSettings sound = session_.sound;
+        sound.fadeSeconds = seconds;
+        changeSongEnd(sound);
+    });
 }
 
 // The song heard goes on where it is, with its new end.
 void PlayerWindow::changeSongEnd(const SoundSettings& sound) {
-    if (sound.loops == session_.sound.loops && sound.fadeSeconds == session_.sound.fadeSeconds) return;
+    if (sound.loops == session_.sound.loops && sound.forever == session_.sound.forever &&
+        sound.fadeSeconds == session_.sound.fadeSeconds)
+        return;
     session_.sound.loops = sound.loops;
+    session_.sound.forever = sound.forever;
     session_.sound.fadeSeconds = sound.fadeSeconds;
     syncSettingActions();
     controller_.restart();
@@ -199,10 +199,11 @@ void PlayerWindow::syncSettingActions() {
         action->setChecked(action->data().toInt() == static_cast<int>(session_.sound.machine));
         action->setEnabled(session_.sound.engine == SoundEngine::Hifi);
     }
-    for (QAction* action : loopGroup_->actions())
-        action->setChecked(action->data().toInt() == session_.sound.loops);
+    const int loops = session_.sound.forever ? kLoopForever : session_.sound.loops;
+    for (QAction* action : loopGroup_->actions()) action->setChecked(action->data().toInt() == loops);
     for (QAction* action : fadeGroup_->actions())
         action->setChecked(action->data().toInt() == static_cast<int>(session_.sound.fadeSeconds));
+    fadeGroup_->setEnabled(!session_.sound.forever);
     // The waveform, curve and drums belong to the classic engine.
     for (const auto& [setting, group] : settingGroups_)
         group->setEnabled(session_.sound.engine == SoundEngine::Classic);
@@ -284,6 +285,7 @@ void PlayerWindow::saveSession() const {
     settings.setValue(QStringLiteral("repeat"), repeat_->isChecked());
     settings.setValue(QStringLiteral("engine"), static_cast<int>(session_.sound.engine));
     settings.setValue(QStringLiteral("loops"), session_.sound.loops);
+    settings.setValue(QStringLiteral("forever"), session_.sound.forever);
     settings.setValue(QStringLiteral("fade"), session_.sound.fadeSeconds);
     settings.setValue(QStringLiteral("machine"), QString::fromUtf8(soundMachineName(session_.sound.machine)));
     const PlayerSettings& s = controller_.settings();
@@ -293,13 +295,56 @@ void PlayerWindow::saveSession() const {
     settings.setValue(QStringLiteral("voices"),
                       QList<QVariant>{s.voiceEnabled[0], s.voiceEnabled[1], s.voiceEnabled[2]});
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    if (const QScreen* on = screenOn())
+        settings.setValue(QStringLiteral("screenArea"), on->availableGeometry());
+}
+
+QScreen* PlayerWindow::screenOn() const {
+    QScreen* on = QGuiApplication::screenAt(frameGeometry().center());
+    return on != nullptr ? on : screen();
+}
+
+// A geometry saved on a larger screen, or on one no longer there, comes
+// back wholly on the screen the window opens on.
+void PlayerWindow::fitToScreen() {
+    QScreen* on = screenOn();
+    if (on == nullptr) return;
+    const QRect frame = frameGeometry();
+    const QRect fitted = fittedToScreen(frame, on->availableGeometry());
+    if (fitted == frame) return;
+    const QSize margins = frame.size() - geometry().size();
+    resize(fitted.size() - margins);
+    move(fitted.topLeft());
+}
+
+// A window manager puts its frame around the window after it is shown: the
+// window is fitted again, frame and all, when it moves into the frame.
+void PlayerWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!fitOnShow_) return;
+    fitOnShow_ = false;
+    fitToScreen();
+    fitWhenFramed_ = frameGeometry() == geometry();
+}
+
+void PlayerWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (!fitWhenFramed_ || frameGeometry() == geometry()) return;
+    fitWhenFramed_ = false;
+    fitToScreen();
 }
 
 // The last session comes back paused where it was, so that starting the
 // program never blares.
 void PlayerWindow::restoreSession(bool withPlaylist) {
     QSettings settings;
-    restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    // Fitted only where the screen is not the one it was saved on: on that
+    // one, a window the user left partly off its edge stays where it was.
+    if (restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray()) && screenOn() != nullptr &&
+        settings.value(QStringLiteral("screenArea")).toRect() != screenOn()->availableGeometry()) {
+        fitOnShow_ = !isVisible();
+        fitToScreen();
+    }
     PlayerSettings s = controller_.settings();
     s.waveform = std::clamp(settings.value(QStringLiteral("waveform"), s.waveform).toInt(), 0, 4);
     s.volumeCurve = std::clamp(settings.value(QStringLiteral("volumeCurve"), s.volumeCurve).toInt(), 0, 2);
@@ -315,6 +360,7 @@ void PlayerWindow::restoreSession(bool withPlaylist) {
         parseSoundMachine(settings.value(QStringLiteral("machine")).toString().toStdString())
             .value_or(SoundMachine::Song);
     session_.sound.loops = std::clamp(settings.value(QStringLiteral("loops"), 0).toInt(), 0, 3);
+    session_.sound.forever = settings.value(QStringLiteral("forever"), false).toBool();
     session_.sound.fadeSeconds =
         std::clamp(settings.value(QStringLiteral("fade"), 0.0).toDouble(), 0.0, 10.0);
     syncSettingActions();

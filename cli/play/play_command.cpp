@@ -22,6 +22,7 @@
 #include "common/rates.h"
 #include "player/player_runner.h"
 #include "player/sdl_sound_output.h"
+#include "player/song_end.h"
 #include "player/song_paths.h"
 #include "sound/sound_source.h"
 
@@ -30,8 +31,7 @@ namespace {
 PlayerOptions playerOptionsFor(const PlayOptions& options) {
     PlayerOptions player;
     player.settings = options.settings;
-    player.repeats = options.repeat;
-    player.fadeSeconds = options.engine.sound.fadeSeconds;
+    player.end = songEndFor(options.engine.sound);
     player.gainDb = options.gainDb;
     player.source = soundSourceFactory(options.engine.sound);
     if (options.engine.sound.engine == SoundEngine::Hifi) {

@@ -18,9 +18,8 @@ struct PlayOptions {
     bool loop = false;
     bool shuffle = false;
     bool once = false;
-    int repeat = 0;
     double gainDb = 0.0;
-    EngineChoices engine;  // the classic engine, or the hi-fi one at 44.1 or 48 kHz
+    EngineChoices engine;  // the engine (classic, or hi-fi at 44.1 or 48 kHz) and how songs end
 };
 
 // Registers the command; addSettings adds the emulation options the other

@@ -1,6 +1,7 @@
 // The play command's options.
 #include "play_command.h"
 #include "player/player_types.h"
+#include "../song_end_options.h"
 
 CLI::App* addPlayCommand(CLI::App& app, PlayOptions& options,
                          void (*addSettings)(CLI::App&, SettingChoices&)) {
@@ -18,16 +19,8 @@ CLI::App* addPlayCommand(CLI::App& app, PlayOptions& options,
                    "End after the last song; without it a terminal player waits for keys at the end of the "
                    "list (off a terminal play always ends there); not with --loop")
         ->excludes(loop);
-    command
-        ->add_option("--loops,--repeat", options.repeat,
-                     "Play each song's loop part N more times after one pass, as export --loops (default 0)")
-        ->check(CLI::Range(0, 1000))
-        ->option_text("N");
-    command
-        ->add_option("--fade", options.engine.sound.fadeSeconds,
-                     "Fade each song out over its last SECONDS, as export --fade (default 0)")
-        ->check(CLI::Range(0.0, 3600.0))
-        ->option_text("SECONDS");
+    addSongEndOptions(*command, options.engine.sound, "--loops,--repeat", "");
+    addForeverOption(*command, options.engine.sound);
     command->add_option("--gain", options.gainDb, "Gain in dB (default 0; + and - change it)")
         ->check(CLI::Range(kMinGainDb, kMaxGainDb))
         ->option_text("DB");

@@ -55,7 +55,7 @@ _quibrel_cli() {
             render) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width --bits --classic --engine --rate --machine --stereo --separation --float --samples --seconds" -- "$cur")) ;;
             info) COMPREPLY=($(compgen -W "-h --help --classic --json" -- "$cur")) ;;
             pack) COMPREPLY=($(compgen -W "-h --help" -- "$cur")) ;;
-            play) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width -r --recursive --loop --shuffle --once --loops --repeat --fade --gain --engine --rate --machine --stereo --separation" -- "$cur")) ;;
+            play) COMPREPLY=($(compgen -W "-h --help --waveform --volume-curve --drum-width -r --recursive --loop --shuffle --once --loops --repeat --fade --forever --gain --engine --rate --machine --stereo --separation" -- "$cur")) ;;
         esac
         return
     fi

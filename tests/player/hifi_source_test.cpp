@@ -2,7 +2,8 @@
 // output it plays as `render --engine hifi` does until a change; a saved
 // state restored goes on as the uninterrupted song within one 16-bit step;
 // a voice turned off changes the sound from the cut on and not before; a
-// seek lands on its frame; a song the engine refuses is reported and skipped.
+// seek lands on its frame; a song the engine refuses is reported and skipped;
+// a song played forever loops as the render loops.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -66,6 +67,21 @@ int maxDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b) 
     int most = 0;
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) most = std::max(most, std::abs(a[i] - b[i]));
     return most;
+}
+
+// Forever through the hi-fi engine: the loop part again and again as its
+// render loops it, past three loops.
+TEST(HifiSource, ForeverPlaysOnAsTheRenderLoops) {
+    PlayerOptions options = hifiOptions(44100);
+    options.end.forever = true;
+    DrivenCore run({kEffects, kDemoYm2}, options);  // 200 frames at 50 Hz, loop frame 50
+    const int64_t threeLoops = (200 + 3 * 150) * 882;
+    run.play(threeLoops + 5000, 1024);
+    HifiReference reference(kEffects, 44100);
+    reference.renderTo(threeLoops + 5000);
+    EXPECT_TRUE(run.heard() == reference.samples);
+    EXPECT_EQ(run.core.view().song.entry, 0);
+    EXPECT_EQ(run.core.view().song.lengthSamples, 200 * 882);
 }
 
 TEST(HifiSource, PlaysAsTheHifiRenderAtBothRates) {

@@ -7,7 +7,8 @@
 // resize; q, Ctrl-C, SIGTERM and the terminal closing all leave the
 // terminal as it was; with --engine hifi the classic-only keys say so. Off
 // a terminal: one line per song, broken files reported and passed over,
-// exit statuses, --engine hifi heard as render --engine hifi.
+// exit statuses, --engine hifi heard as render --engine hifi, --forever
+// playing on past the song's end.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <csignal>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -444,6 +446,45 @@ TEST(PlayOffTerminal, FadeEndsTheSongAsTheExports) {
     EXPECT_EQ(heard[static_cast<size_t>(length - 1)], 0);
 }
 
+// Ends the player a test started, also when the test fails.
+struct KillAtEnd {
+    const PlayRun& run;
+    ~KillAtEnd() {
+        const std::string pid = run.text("pid");
+        if (!pid.empty()) kill(static_cast<pid_t>(std::stol(pid)), SIGKILL);
+    }
+};
+
+// --forever: the song's loop part again and again, as its render loops it,
+// past where one pass and any fade would end; it plays until it is ended.
+TEST(PlayOffTerminal, ForeverPlaysOnUntilEnded) {
+    PlayRun run;
+    const std::string song = kFormats + "ym3b-loop.ym";  // 150 frames (3 s), loop frame 75
+    std::ofstream(run.at("play.sh")) << "echo $$ > " << shellQuoted(run.at("pid")) << "\nexec "
+                                     << run.playCommand({"--forever", song}) << " > "
+                                     << shellQuoted(run.at("out")) << " 2>&1 < /dev/null\n";
+    const KillAtEnd killer{run};
+    ASSERT_EQ(std::system(("sh " + shellQuoted(run.at("play.sh")) + " &").c_str()), 0);
+    const auto twoLoops = static_cast<uintmax_t>((150 + 2 * 75) * 441);
+    // Waits on what the card took, not on a clock: the bound only ends a
+    // run that fails.
+    const auto taken = [&run] {
+        std::error_code error;
+        const uintmax_t bytes = fs::file_size(run.at("capture.raw"), error);
+        return error ? 0 : bytes / 2;
+    };
+    for (int tries = 0; tries < 6000 && taken() < twoLoops + 22050; ++tries) pause(10);
+    ASSERT_GE(taken(), twoLoops + 22050) << run.text("out");
+    const auto pid = static_cast<pid_t>(std::stol(run.text("pid")));
+    EXPECT_EQ(kill(pid, 0), 0) << "still playing past two loops";
+    const std::vector<int16_t> heard = run.captured();
+    Reference reference(song);
+    reference.renderTo(static_cast<int64_t>(twoLoops));
+    ASSERT_GE(heard.size(), twoLoops);
+    EXPECT_TRUE(std::equal(reference.samples.begin(), reference.samples.end(), heard.begin()));
+    EXPECT_EQ(run.text("out").find("end  1/1"), std::string::npos) << run.text("out");
+}
+
 // --engine hifi at 48 kHz: the song as render --engine hifi gives it, a
 // song the hi-fi engine cannot play reported and passed over.
 TEST(PlayOffTerminal, HifiEngineAsItsRender) {
@@ -537,14 +578,6 @@ class EndedAtAFifo : public PlayInTerminal, public ::testing::WithParamInterface
 
 // Ends the player however the test ends (a hung one ignores the signals
 // the terminal sends when tmux goes).
-struct KillAtEnd {
-    const PlayRun& run;
-    ~KillAtEnd() {
-        const std::string pid = run.text("pid");
-        if (!pid.empty()) kill(static_cast<pid_t>(std::stol(pid)), SIGKILL);
-    }
-};
-
 TEST_P(EndedAtAFifo, WithinASecond) {
     const std::string how = GetParam();
     PlayRun run;
@@ -629,7 +662,13 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "--waveform: belongs to the classic engine"},
         StatusCase{
-            "rateWithClassic", {"--rate", "48000", kDemoYm3}, "disk", 2, "--rate: needs --engine hifi"}),
+            "rateWithClassic", {"--rate", "48000", kDemoYm3}, "disk", 2, "--rate: needs --engine hifi"},
+        StatusCase{"foreverWithLoops",
+                   {"--forever", "--loops", "2", kDemoYm3},
+                   "disk",
+                   2,
+                   "--loops excludes --forever"},
+        StatusCase{"foreverWithFade", {"--fade", "3", "--forever", kDemoYm3}, "disk", 2, "excludes"}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

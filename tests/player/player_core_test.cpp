@@ -17,6 +17,7 @@
 
 #include "player_harness.h"
 #include "song_export/song_pcm.h"
+#include "player/song_end.h"
 #include "sound/song_length.h"
 #include "tests/cli/song_members.h"
 
@@ -96,7 +97,7 @@ TEST(PlayerCore, SharedSongsPlayAsTheirRenders) {
 
 TEST(PlayerCore, RepeatsPlayTheLoopPartAsTheRenderLoops) {
     PlayerOptions options;
-    options.repeats = 2;
+    options.end.loops = 2;
     const std::string path = kFormats + "ym6-effects.ym";  // 200 frames, loop frame 50
     DrivenCore run({path}, options);
     Reference reference(path);
@@ -129,8 +130,7 @@ TEST(PlayerCore, LoopsAndFadeSoundAsTheExport) {
     ASSERT_EQ(pcm.fade.fadeSamples, 22050);
 
     PlayerOptions options;
-    options.repeats = sound.loops;
-    options.fadeSeconds = sound.fadeSeconds;
+    options.end = songEndFor(sound);
     DrivenCore run({path}, options);
     run.play(static_cast<int64_t>(exported.size()) + 512, 1000);
     const std::vector<int16_t> heard = slice(run.heard(), 0, static_cast<int64_t>(exported.size()));
@@ -144,6 +144,69 @@ TEST(PlayerCore, LoopsAndFadeSoundAsTheExport) {
     EXPECT_FALSE(std::equal(heard.begin() + before, heard.end(), plain.samples.begin() + before));
     EXPECT_TRUE(run.core.finished());
 }
+
+// Forever: the loop part again and again, as the song's render loops it,
+// far past where any count of loops would end; the fade asked for with it
+// is not heard (there is no end to fade), and Next moves on.
+TEST(PlayerCore, ForeverPlaysTheLoopPartUntilACommand) {
+    const std::string path = kFormats + "ym6-effects.ym";  // 200 frames, loop frame 50
+    SoundSettings sound;
+    sound.forever = true;
+    sound.loops = 3;
+    sound.fadeSeconds = 3.0;
+    PlayerOptions options;
+    options.end = songEndFor(sound);
+    DrivenCore run({path, kDemoYm2}, options);
+    const int64_t tenLoops = (200 + 10 * 150) * 441;
+    run.play(tenLoops + 5000, 1024);
+    Reference reference(path);
+    reference.renderTo(tenLoops + 5000);
+    EXPECT_TRUE(run.heard() == reference.samples);
+    const PlayerView view = run.core.view();
+    EXPECT_TRUE(view.hasSong);
+    EXPECT_TRUE(view.song.forever);
+    EXPECT_EQ(view.song.entry, 0);
+    for (const PlayerEvent& event : run.core.takeEvents())
+        EXPECT_EQ(event.kind, PlayerEventKind::SongStarted) << "nothing ended";
+
+    run.core.next();
+    run.play(20000);
+    Reference two(kDemoYm2);
+    two.renderTo(20000 - kMargin);
+    EXPECT_TRUE(slice(run.heard(), tenLoops + 5000 + kMargin, tenLoops + 25000) == two.samples);
+    EXPECT_EQ(run.core.view().song.entry, 1);
+}
+
+struct ForeverPlace {
+    int64_t heard;    // samples heard of the song
+    int64_t frame;    // the frame in the song shown
+    int64_t elapsed;  // the place in the song shown
+};
+
+class ForeverView : public testing::TestWithParam<ForeverPlace> {};
+
+// A song played forever shows the length of one pass, and its place in the
+// song: within the pass, back in the loop part after each pass's end (the
+// classic engine's frame f sounds from (f + 1) x 441 on).
+TEST_P(ForeverView, ShowsThePlaceInTheSong) {
+    const ForeverPlace& c = GetParam();
+    PlayerOptions options;
+    options.end.forever = true;
+    DrivenCore run({kFormats + "ym6-effects.ym"}, options);  // 200 frames, loop frame 50
+    run.play(c.heard, 1000);
+    const PlayerView view = run.core.view();
+    EXPECT_EQ(view.song.lengthSamples, 200 * 441);
+    EXPECT_EQ(view.frame, c.frame);
+    EXPECT_EQ(view.elapsedSamples, c.elapsed);
+    EXPECT_LE(view.elapsedSamples, view.song.lengthSamples);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ForeverView,
+    testing::Values(ForeverPlace{121 * 441 + 7, 120, 121 * 441 + 7},           // in the first pass
+                    ForeverPlace{200 * 441 + 7, 199, 200 * 441},               // its last frame: at the end
+                    ForeverPlace{201 * 441 + 7, 50, 51 * 441 + 7},             // the loop frame again
+                    ForeverPlace{(201 + 3 * 150 + 20) * 441, 70, 71 * 441}));  // three loops later
 
 TEST(PlayerCore, PauseLosesAndRepeatsNothing) {
     DrivenCore run({kDemoYm3});
@@ -316,7 +379,7 @@ TEST(PlayerCore, SeekToFrameLandsOnThatFrame) {
 // the loop part's.
 TEST(PlayerCore, SeekIntoTheRepeatsLandsInTheLoopPart) {
     PlayerOptions options;
-    options.repeats = 3;
+    options.end.loops = 3;
     const std::string path = kFormats + "ym3b-loop.ym";  // 150 frames, loop frame 75
     DrivenCore run({path}, options);
     run.play(1000);

@@ -2,7 +2,9 @@
 // Repeat show their state (pressed buttons and a label beside them, in a light
 // and a dark theme, kept as screenshots); the value labels give their text
 // to screen readers; the seek bar counts seconds and still seeks to the
-// frame asked; the song's end (loops, fade) reaches the core and is kept.
+// frame asked; the song's end (loops, fade) reaches the core and is kept;
+// a geometry saved on a larger screen comes back wholly on the screen the
+// window opens on.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -10,10 +12,12 @@
 #include <QAccessibleValueInterface>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSlider>
 
 #include "player_window.h"
+#include "screen_fit.h"
 #include "tests/player_desktop/window_harness.h"
 
 namespace {
@@ -130,8 +134,8 @@ QAction* actionNamed(const PlayerWindow& window, const QString& text) {
 }
 
 // Playback > Song loops and Fade out reach the song heard (its length grows
-// by the loop part, it goes on where it was) and come back in the next
-// session.
+// by the loop part, it goes on where it was; forever shows one pass) and
+// come back in the next session.
 TEST(PlayerGlance, SongEndSettingsReachTheCoreAndAreKept) {
     testApplication();
     const std::string path = kFormats + "ym6-effects.ym";  // 200 frames, loop frame 50
@@ -154,16 +158,116 @@ TEST(PlayerGlance, SongEndSettingsReachTheCoreAndAreKept) {
             << window.view().song.lengthSamples;
         EXPECT_EQ(window.view().frame, 100);
         EXPECT_TRUE(twice->isChecked());
+        // Forever: one pass shown as the length, the song where it was, no
+        // fade to choose.
+        QAction* forever = actionNamed(window, "&Forever");
+        ASSERT_NE(forever, nullptr);
+        forever->trigger();
+        ASSERT_TRUE(waitFor([&] { return window.view().song.forever; }));
+        EXPECT_EQ(window.view().song.lengthSamples, 200 * 441);
+        EXPECT_EQ(window.view().frame, 100);
+        EXPECT_TRUE(forever->isChecked());
+        EXPECT_FALSE(twice->isChecked());
+        EXPECT_FALSE(fade->isEnabled());
         window.saveSession();
     }
     PlayerWindow after;
     after.restoreSession(false);
+    EXPECT_TRUE(after.session().sound.forever);
     EXPECT_EQ(after.session().sound.loops, 2);
     EXPECT_EQ(after.session().sound.fadeSeconds, 3.0);
-    EXPECT_TRUE(actionNamed(after, "Loop &2 times")->isChecked());
+    EXPECT_TRUE(actionNamed(after, "&Forever")->isChecked());
+    EXPECT_FALSE(actionNamed(after, "Loop &2 times")->isChecked());
     EXPECT_TRUE(actionNamed(after, "&3 seconds")->isChecked());
+    // Back to a count of loops: the fade comes back with it.
+    actionNamed(after, "Loop &2 times")->trigger();
+    EXPECT_FALSE(after.session().sound.forever);
+    EXPECT_TRUE(actionNamed(after, "&3 seconds")->isEnabled());
     QSettings().remove(QStringLiteral("loops"));
+    QSettings().remove(QStringLiteral("forever"));
     QSettings().remove(QStringLiteral("fade"));
 }
+
+struct FitCase {
+    QRect frame;
+    QRect available;
+    QRect fitted;
+};
+
+// Cases show as rectangles in ctest's list, not as raw bytes.
+void PrintTo(const QRect& r, std::ostream* out) {
+    *out << r.x() << "," << r.y() << "+" << r.width() << "x" << r.height();
+}
+
+void PrintTo(const FitCase& c, std::ostream* out) {
+    PrintTo(c.frame, out);
+    *out << " on ";
+    PrintTo(c.available, out);
+}
+
+class FittedToScreen : public testing::TestWithParam<FitCase> {};
+
+TEST_P(FittedToScreen, IsWhollyOnTheScreen) {
+    const FitCase& c = GetParam();
+    EXPECT_EQ(fittedToScreen(c.frame, c.available), c.fitted);
+    EXPECT_TRUE(c.available.contains(fittedToScreen(c.frame, c.available)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometries, FittedToScreen,
+                         testing::Values(
+                             // Already on the screen: left alone.
+                             FitCase{{100, 50, 760, 560}, {0, 0, 1920, 1080}, {100, 50, 760, 560}},
+                             // Saved on a larger screen, further right and down: moved in.
+                             FitCase{{2000, 1200, 760, 560}, {0, 0, 1280, 800}, {520, 240, 760, 560}},
+                             // Larger than the screen: shrunk to it.
+                             FitCase{{0, 0, 2500, 1400}, {0, 0, 1280, 800}, {0, 0, 1280, 800}},
+                             // On a screen to the left that is gone; a panel at the top.
+                             FitCase{{-1500, 10, 800, 600}, {0, 32, 1024, 736}, {0, 32, 800, 600}},
+                             // A second screen's free area, off the origin.
+                             FitCase{{100, 100, 900, 900}, {1920, 24, 1280, 776}, {1920, 24, 900, 776}}));
+
+struct ScreenCase {
+    const char* name;
+    QRect savedOn;  // the free area of the screen the window was saved on (empty: not kept)
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SavedGeometry : public testing::TestWithParam<ScreenCase> {};
+
+// A session saved with the window on a larger screen, or on a screen that
+// is gone, with the window off this one's edges and larger than it, comes
+// back wholly on the screen it opens on.
+TEST_P(SavedGeometry, FitsTheScreenItOpensOn) {
+    testApplication();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QByteArray saved;
+    {
+        PlayerWindow big;
+        big.setGeometry(available.right() + 400, available.bottom() + 300, available.width() + 600,
+                        available.height() + 400);
+        saved = big.saveGeometry();
+    }
+    QSettings().setValue(QStringLiteral("geometry"), saved);
+    QSettings().setValue(QStringLiteral("screenArea"), GetParam().savedOn);
+    PlayerWindow window;
+    window.restoreSession(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(available.contains(window.frameGeometry()))
+        << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " on "
+        << available.width() << "x" << available.height();
+    QSettings().remove(QStringLiteral("geometry"));
+    QSettings().remove(QStringLiteral("screenArea"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SavedGeometry,
+                         testing::Values(ScreenCase{"larger", {0, 0, 3840, 2160}},
+                                         ScreenCase{"gone", {-1920, 0, 1920, 1080}},
+                                         ScreenCase{"notKept", {}}),
+                         [](const testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -8,13 +8,13 @@
 
 #include "formats/read_song.h"
 #include "formats/song_record.h"
+#include "player/song_end.h"
 #include "sound/sample_source.h"
 #include "playback/song_player.h"
 
 struct PlayerOptions {
     PlayerSettings settings;        // the emulation settings the run starts with
-    int repeats = 0;                // plays of a song's loop part after its first pass
-    double fadeSeconds = 0.0;       // the last of a song's length fading out, as the exports fade it
+    SongEnd end;                    // how each song ends: once, looped, or forever
     double gainDb = 0.0;            // kMinGainDb to kMaxGainDb
     int queueSamples = 3072;        // rendered ahead of the output: about 140 ms
     int spliceMarginSamples = 512;  // a change starts this far past what the output has taken
@@ -44,7 +44,8 @@ struct SongInfo {
     uint32_t frameRate = 0;
     uint32_t frameCount = 0;
     uint32_t loopFrame = 0;
-    int64_t lengthSamples = 0;  // the song once, then its loop part `repeats` times
+    int64_t lengthSamples = 0;  // the song once, then its loop part `loops` times; forever: once
+    bool forever = false;       // plays its loop part until a command moves on
 };
 
 enum class PlayState { Playing, Paused, Ended };
@@ -55,8 +56,11 @@ struct PlayerView {
     bool hasSong = false;  // a song is heard (not before the first, not after the end)
     SongInfo song;
     int playlistSize = 0;
-    int64_t elapsedSamples = 0;  // into the song
-    int64_t frame = 0;           // the song's frame sounding (over its repeats; 0 before the first)
+    // Into the song, and its frame sounding (over its loops; 0 before the
+    // first). A song played forever shows its place in the song: within
+    // one pass, back in its loop part after each pass's end.
+    int64_t elapsedSamples = 0;
+    int64_t frame = 0;
     int sampleRate = 0;
     PlayerSettings settings;  // as last asked for
     double gainDb = 0.0;
