@@ -1,6 +1,8 @@
 // SNDH files read as song files are: without blocking, within a bound.
 #include "formats/sndh_file.h"
 
+#include <sys/stat.h>
+
 #include "file_bytes.h"
 #include "sndh/read_sndh.h"
 
@@ -24,7 +26,11 @@ SongReadError songErrorOf(SndhError error) {
 
 }  // namespace
 
+// Only a regular file is looked at: opening a pipe to peek would take the
+// bytes (or the writer) from the read that follows.
 bool isSndhFile(const char* path) {
+    struct stat info {};
+    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
     uint8_t head[16];
     size_t got = 0;
     uint64_t size = 0;

@@ -7,7 +7,8 @@
 #include "formats/read_song.h"
 #include "sndh/sndh_song.h"
 
-// A regular file whose first bytes are an SNDH song's or Pack-Ice's.
+// A regular file whose first bytes are an SNDH song's or Pack-Ice's (a
+// pipe or device is never opened to look).
 bool isSndhFile(const char* path);
 // Reads the file (Pack-Ice unpacked) and its tags; a failure in the
 // formats path's codes with the SNDH reader's words.
