@@ -71,6 +71,10 @@ bool readSongOrReport(const std::string& path, SongRecord& song, int& exitStatus
 // and every failure is reported on standard error.
 bool openCliOutput(OutputFile& output, const std::string& path, const std::string& input);
 
+// Flushes standard output after a command printed to it: kExitOk, or
+// kExitOutput with the failure said on standard error.
+int finishStandardOutput();
+
 // A failure on standard error: "quibrel-cli: NAME: WHAT", the name made
 // printable; returns status.
 int reportFailure(const std::string& name, const std::string& what, int status);

@@ -20,9 +20,5 @@ int runInfo(const InfoOptions& options) {
     std::printf("duration: %d:%02d.%02d (%d.%02d s)\n", hundredths / 6000, hundredths / 100 % 60,
                 hundredths % 100, hundredths / 100, hundredths % 100);
     std::printf("result:   %s\n", loadErrorText(LoadError::Ok));
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "quibrel-cli: standard output: writing failed\n");
-        return kExitOutput;
-    }
-    return kExitOk;
+    return finishStandardOutput();
 }

@@ -96,9 +96,5 @@ int runSongInfo(const InfoOptions& options) {
     } else {
         printText(song, options.song);
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "quibrel-cli: standard output: writing failed\n");
-        return kExitOutput;
-    }
-    return kExitOk;
+    return finishStandardOutput();
 }

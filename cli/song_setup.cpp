@@ -46,3 +46,11 @@ bool readSongOrReport(const std::string& path, SongRecord& song, int& exitStatus
     exitStatus = reportFailure(path, songReadFailure(result), readExitStatus(result.error));
     return false;
 }
+
+int finishStandardOutput() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "quibrel-cli: standard output: writing failed\n");
+        return kExitOutput;
+    }
+    return kExitOk;
+}
