@@ -15,7 +15,7 @@
 // measured paused, stopped and minimised while playing (the window's own
 // thread then), driven as a desktop drives it (MPRIS on the bus, the window
 // minimised), each against its goal; and quibrel-cli play's, paused in a
-// terminal, beside them. QUIBREL_BENCH_IDLE_SECONDS sets each idle phase's
+// terminal over the same seconds, beside them. QUIBREL_BENCH_IDLE_SECONDS sets each idle phase's
 // length (4 s by default).
 #include <benchmark/benchmark.h>
 
@@ -24,6 +24,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -210,6 +212,68 @@ Usage measure(pid_t pid, double seconds) {
     return usage;
 }
 
+// quibrel-cli play in a terminal of its own (a pseudo-terminal of 80 by 24
+// whose screen a thread of ours reads and drops, so that its drawing never
+// blocks); keys go to `keys`. Ended by `q`, or SIGTERM if it does not.
+struct TerminalChild {
+    pid_t pid = -1;
+    int keys = -1;
+    std::thread screen;
+
+    bool press(const char* key) const { return write(keys, key, std::strlen(key)) > 0; }
+    void end() {
+        if (pid > 0) {
+            press("q");
+            int status = 0;
+            for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (waitpid(pid, &status, WNOHANG) == 0) {
+                kill(pid, SIGTERM);
+                waitpid(pid, &status, 0);
+            }
+            pid = -1;
+        }
+        if (screen.joinable()) screen.join();  // ends as the terminal's last user does
+        if (keys >= 0) close(keys);
+        keys = -1;
+    }
+};
+
+void startInTerminal(TerminalChild& child, std::vector<std::string> words,
+                     std::vector<std::string> environment) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    ioctl(master, TIOCSWINSZ, &size);
+    const std::string slave = ptsname(master);
+    for (char** e = environ; *e != nullptr; ++e) environment.push_back(*e);
+    environment.insert(environment.begin(), "TERM=xterm");
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd = 0; fd < 3; ++fd)
+        posix_spawn_file_actions_addopen(&actions, fd, slave.c_str(), fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawnp(&child.pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    child.keys = master;
+    child.screen = std::thread([master] {
+        char bytes[4096];
+        while (read(master, bytes, sizeof bytes) > 0) {
+        }
+    });
+}
+
 // A call to the player's MPRIS interface on the session bus, by dbus-send.
 bool mpris(const std::string& method) {
     Child send = spawn({"dbus-send", "--session", "--type=method_call", "--print-reply",
@@ -356,6 +420,8 @@ void BM_Idle(benchmark::State& state) {
         state.counters[phase + "_wakes_of_goal"] = wakes / kIdleWakesGoal;
     };
     for (auto _ : state) {
+        TerminalChild cli;
+        startInTerminal(cli, {QUIBREL_CLI, "play", "--loop", kSong}, {"SDL_AUDIODRIVER=dummy"});
         Child player = startPlayer(3600.0, true);
         if (readLine(player, std::chrono::seconds(30)) != "shown") {
             state.SkipWithError("the window was not shown");
@@ -372,15 +438,25 @@ void BM_Idle(benchmark::State& state) {
         state.counters["minimised_window_wakes_per_s"] = minimised.firstThreadWakesPerSecond;
         order(player, "show");
         if (!mpris("Pause")) state.SkipWithError("the player did not take Pause on the bus");
+        cli.press(" ");
         settle(kRestSeconds);
+        const double cliBefore = cpuSeconds(cli.pid);
+        const std::map<std::string, long long> cliSwitches = switchesByThread(cli.pid);
         const Usage paused = measure(player.pid, seconds);
         note("paused", paused, paused.wakesPerSecond, kIdleCpuGoalPercent);
+        // The terminal player, paused over the same seconds.
+        long long cliWakes = 0;
+        for (const auto& [thread, count] : switchesByThread(cli.pid))
+            cliWakes += count - (cliSwitches.count(thread) ? cliSwitches.at(thread) : 0);
+        state.counters["cli_paused_cpu_percent"] = 100.0 * (cpuSeconds(cli.pid) - cliBefore) / seconds;
+        state.counters["cli_paused_wakes_per_s"] = static_cast<double>(cliWakes) / seconds;
         if (!mpris("Stop")) state.SkipWithError("the player did not take Stop on the bus");
         settle(2.0);
         const Usage stopped = measure(player.pid, seconds);
         note("stopped", stopped, stopped.wakesPerSecond, kIdleCpuGoalPercent);
         kill(player.pid, SIGTERM);
         reapPeakMb(player);
+        cli.end();
         state.SetIterationTime(5 * seconds);
     }
 }

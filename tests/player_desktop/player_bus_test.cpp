@@ -1,6 +1,7 @@
 // quibrel-player on a private session bus: remote control through MPRIS (a
 // position set lands on its frame, pause holds the sound and play resumes
-// it with nothing lost, the song's metadata), and a single instance (a
+// it with nothing lost, also after a pause long enough to close the sound
+// device, the song's metadata), and a single instance (a
 // second launch hands its file to the first and ends; a broken file is
 // marked with the reason and passed over).
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <QDBusReply>
 #include <QUrl>
 #include <QVariantMap>
+#include <algorithm>
 #include <limits>
 
 #include "tests/player/fifo_guard.h"
@@ -131,6 +133,62 @@ TEST_F(PlayerBus, PauseHoldsTheSoundAndPlayResumesIt) {
     ASSERT_GT(rest, 11025u);
     EXPECT_TRUE(std::equal(heard.begin() + static_cast<std::ptrdiff_t>(resumed), heard.end(),
                            reference.samples.begin() + static_cast<std::ptrdiff_t>(cut)));
+}
+
+// A pause of more than 5 s of the card's time closes the device (SDL's
+// disk driver stops writing), and Play opens it again (its file starts
+// over): what it wrote before and after is the render with one held
+// stretch in it, nothing of the song lost or repeated.
+TEST_F(PlayerBus, LongPauseClosesTheDeviceAndPlayGoesOnFromThePause) {
+    PlayerProcess player(folder_);
+    player.start({kDemoYm3});
+    ASSERT_TRUE(waitUntil([&] { return property("PlaybackStatus").toString() == "Playing"; }));
+    ASSERT_TRUE(player.waitForSamples(22050, std::chrono::seconds(20)));
+    ASSERT_TRUE(call("Pause"));
+    ASSERT_TRUE(waitUntil([&] { return property("PlaybackStatus").toString() == "Paused"; }));
+    // The card's time again, not the wall clock's; then its file stops
+    // growing (for two seconds on end, as the card writes every 12 ms).
+    ASSERT_TRUE(player.waitForSamples(player.captured().size() + 4 * 22050, std::chrono::seconds(60)));
+    size_t size = 0;
+    auto still = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const size_t now = player.captured().size();
+            if (now != size) {
+                size = now;
+                still = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - still > std::chrono::seconds(2);
+        },
+        60))
+        << "the device still writes";
+    const std::vector<int16_t> before = player.captured();
+    ASSERT_TRUE(call("Play"));
+    ASSERT_TRUE(waitUntil([&] {
+        const size_t now = player.captured().size();
+        return now >= 22050 && now < before.size();
+    })) << "the device opened again (its file started over)";
+    player.stop();
+    const std::vector<int16_t> after = player.captured();
+
+    // The pause began at some sample p where the song took up its held
+    // value for a while, or at the first that differs: before holds the
+    // render to p, then p-1's value to its end; after is the render from p.
+    Reference reference(kDemoYm3);
+    reference.renderTo(static_cast<int64_t>(before.size() + after.size()));
+    size_t cut = 0;
+    while (cut < before.size() && before[cut] == reference.samples[cut]) ++cut;
+    ASSERT_GT(cut, 11025u);
+    bool goesOn = false;
+    for (size_t p = cut; p > 0 && p + 22050 > cut && !goesOn; --p) {
+        const int16_t held = before[p - 1];
+        goesOn = std::all_of(before.begin() + static_cast<std::ptrdiff_t>(p), before.end(),
+                             [&](int16_t s) { return s == held; }) &&
+                 std::equal(after.begin(), after.end(),
+                            reference.samples.begin() + static_cast<std::ptrdiff_t>(p));
+    }
+    EXPECT_TRUE(goesOn) << "held while paused, then on from the sample after the pause";
+    EXPECT_GT(before.size() - cut, 4u * 22050u);
 }
 
 // A position set through the bus is the start of its frame: it reads back
