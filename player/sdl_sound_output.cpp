@@ -1,13 +1,21 @@
 // SDL's callback thread pulls straight from the player core. The device is
 // opened for the run and closed at its end, and also while nothing is to be
 // heard (SDL's thread keeps waking for a paused device): closed, the audio
-// subsystem is let go too, so that nothing of SDL's wakes. SDL's reason is
-// kept for a device that does not open or stops by itself.
+// subsystem is let go too, so that nothing of SDL's wakes. Before it closes
+// for a rest, the held level (the chip's, far from 0) goes down to 0 over a
+// fifth of a second, so that the speakers do not thump at the step to the
+// sound server's silence; the feed is not pulled meanwhile, so a play
+// pressed then loses nothing. SDL's reason is kept for a device that does
+// not open or stops by itself.
 #include "player/sdl_sound_output.h"
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "player/quiet_sound_library.h"
 
@@ -40,6 +48,13 @@ private:
     int obtained_ = 0;
     int sampleRate_ = 0;
     SampleFeed* feed_ = nullptr;
+    // The fade before a rest: samples of it left (-1: none), the level it
+    // starts from (the last sample written), the buffers written since it
+    // ended.
+    std::atomic<int> fadeLeft_{-1};
+    int fadeLength_ = 1;
+    int16_t level_ = 0;
+    std::atomic<int> silentBuffers_{0};
     // The device, and why it did not open again after a rest; lost() reads
     // them from a front's thread.
     mutable std::mutex mutex_;
@@ -107,11 +122,20 @@ void SdlSoundOutput::stop() {
 }
 
 void SdlSoundOutput::suspend() {
+    fadeLength_ = std::max(sampleRate_ / 5, 1);
+    silentBuffers_ = 0;
+    fadeLeft_ = fadeLength_;
+    // The fade and one whole buffer of silence heard; a device that has
+    // stopped taking buffers is closed after a second all the same.
+    for (int waited = 0; waited < 200 && silentBuffers_ < 2; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     close();
+    fadeLeft_ = -1;
 }
 
 void SdlSoundOutput::resume() {
     if (feed_ == nullptr) return;
+    fadeLeft_ = -1;
     {
         std::lock_guard lock(mutex_);
         if (device_ != 0 || !failed_.empty()) return;
@@ -138,7 +162,20 @@ bool SdlSoundOutput::lost(std::string& why) const {
 
 void SDLCALL SdlSoundOutput::fill(void* self, Uint8* out, int bytes) {
     auto& output = *static_cast<SdlSoundOutput*>(self);
-    output.feed_->pull(reinterpret_cast<int16_t*>(out), bytes / 2);
+    auto* samples = reinterpret_cast<int16_t*>(out);
+    const int count = bytes / 2;
+    int left = output.fadeLeft_.load();
+    if (left < 0) {
+        output.feed_->pull(samples, count);
+        if (count > 0) output.level_ = samples[count - 1];
+        return;
+    }
+    if (left == 0) ++output.silentBuffers_;
+    for (int i = 0; i < count; ++i) {
+        samples[i] = static_cast<int16_t>(int64_t{output.level_} * left / output.fadeLength_);
+        if (left > 0) --left;
+    }
+    output.fadeLeft_ = left;
 }
 
 }  // namespace

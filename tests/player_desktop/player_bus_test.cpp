@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "tests/player/fifo_guard.h"
@@ -136,9 +137,10 @@ TEST_F(PlayerBus, PauseHoldsTheSoundAndPlayResumesIt) {
 }
 
 // A pause of more than 5 s of the card's time closes the device (SDL's
-// disk driver stops writing), and Play opens it again (its file starts
-// over): what it wrote before and after is the render with one held
-// stretch in it, nothing of the song lost or repeated.
+// disk driver stops writing), after fading the held level out, and Play
+// opens it again (its file starts over): what it wrote before and after is
+// the render with one held stretch in it, nothing of the song lost or
+// repeated.
 TEST_F(PlayerBus, LongPauseClosesTheDeviceAndPlayGoesOnFromThePause) {
     PlayerProcess player(folder_);
     player.start({kDemoYm3});
@@ -171,24 +173,37 @@ TEST_F(PlayerBus, LongPauseClosesTheDeviceAndPlayGoesOnFromThePause) {
     player.stop();
     const std::vector<int16_t> after = player.captured();
 
+    // Before the device closed, the held level went down to 0 without a
+    // step: each sample nearer 0 than the one before, by a small step.
+    size_t fade = before.size();
+    while (fade > 0 && before[fade - 1] == 0) --fade;  // the silence after the fade
+    while (fade > 1 && before[fade - 1] != before[fade - 2]) --fade;
+    EXPECT_EQ(before.back(), 0) << "faded out before the device closed";
+    for (size_t i = fade; i + 1 < before.size(); ++i) {
+        EXPECT_LE(std::abs(before[i + 1]), std::abs(before[i])) << "at " << i;
+        EXPECT_LE(std::abs(before[i + 1] - before[i]), 400) << "a step at " << i;
+    }
     // The pause began at some sample p where the song took up its held
     // value for a while, or at the first that differs: before holds the
-    // render to p, then p-1's value to its end; after is the render from p.
+    // render to p, then p-1's value until the fade; after is the render
+    // from p.
     Reference reference(kDemoYm3);
     reference.renderTo(static_cast<int64_t>(before.size() + after.size()));
     size_t cut = 0;
     while (cut < before.size() && before[cut] == reference.samples[cut]) ++cut;
     ASSERT_GT(cut, 11025u);
+    ASSERT_LT(cut, fade);
     bool goesOn = false;
     for (size_t p = cut; p > 0 && p + 22050 > cut && !goesOn; --p) {
         const int16_t held = before[p - 1];
-        goesOn = std::all_of(before.begin() + static_cast<std::ptrdiff_t>(p), before.end(),
+        goesOn = std::all_of(before.begin() + static_cast<std::ptrdiff_t>(p),
+                             before.begin() + static_cast<std::ptrdiff_t>(fade),
                              [&](int16_t s) { return s == held; }) &&
                  std::equal(after.begin(), after.end(),
                             reference.samples.begin() + static_cast<std::ptrdiff_t>(p));
     }
     EXPECT_TRUE(goesOn) << "held while paused, then on from the sample after the pause";
-    EXPECT_GT(before.size() - cut, 4u * 22050u);
+    EXPECT_GT(fade - cut, 4u * 22050u);
 }
 
 // A position set through the bus is the start of its frame: it reads back
