@@ -4,8 +4,9 @@
 // subsystem is let go too, so that nothing of SDL's wakes. Before it closes
 // for a rest, the held level (the chip's, far from 0) goes down to 0 over a
 // fifth of a second, so that the speakers do not thump at the step to the
-// sound server's silence; the feed is not pulled meanwhile, so a play
-// pressed then loses nothing. SDL's reason is kept for a device that does
+// sound server's silence, and opened again it rises back to that level
+// before the feed goes on from it; the feed is not pulled meanwhile, so
+// nothing of it is lost. SDL's reason is kept for a device that does
 // not open or stops by itself.
 #include "player/sdl_sound_output.h"
 
@@ -52,6 +53,8 @@ private:
     // starts from (the last sample written), the buffers written since it
     // ended.
     std::atomic<int> fadeLeft_{-1};
+    std::atomic<int> riseLeft_{0};  // of the rise after a rest
+    int16_t riseTo_ = 0;            // the level held when the rest began
     int fadeLength_ = 1;
     int16_t level_ = 0;
     std::atomic<int> silentBuffers_{0};
@@ -136,6 +139,8 @@ void SdlSoundOutput::suspend() {
 void SdlSoundOutput::resume() {
     if (feed_ == nullptr) return;
     fadeLeft_ = -1;
+    riseTo_ = level_;
+    riseLeft_ = fadeLength_;
     {
         std::lock_guard lock(mutex_);
         if (device_ != 0 || !failed_.empty()) return;
@@ -166,7 +171,12 @@ void SDLCALL SdlSoundOutput::fill(void* self, Uint8* out, int bytes) {
     const int count = bytes / 2;
     int left = output.fadeLeft_.load();
     if (left < 0) {
-        output.feed_->pull(samples, count);
+        int risen = 0;
+        for (int rise = output.riseLeft_.load(); rise > 0 && risen < count; --rise, ++risen)
+            samples[risen] = static_cast<int16_t>(int64_t{output.riseTo_} * (output.fadeLength_ - rise + 1) /
+                                                  output.fadeLength_);
+        output.riseLeft_ -= risen;
+        output.feed_->pull(samples + risen, count - risen);
         if (count > 0) output.level_ = samples[count - 1];
         return;
     }

@@ -138,9 +138,9 @@ TEST_F(PlayerBus, PauseHoldsTheSoundAndPlayResumesIt) {
 
 // A pause of more than 5 s of the card's time closes the device (SDL's
 // disk driver stops writing), after fading the held level out, and Play
-// opens it again (its file starts over): what it wrote before and after is
-// the render with one held stretch in it, nothing of the song lost or
-// repeated.
+// opens it again (its file starts over), rising back to that level: what
+// it wrote before and after is the render with one held stretch in it,
+// nothing of the song lost or repeated.
 TEST_F(PlayerBus, LongPauseClosesTheDeviceAndPlayGoesOnFromThePause) {
     PlayerProcess player(folder_);
     player.start({kDemoYm3});
@@ -193,13 +193,23 @@ TEST_F(PlayerBus, LongPauseClosesTheDeviceAndPlayGoesOnFromThePause) {
     while (cut < before.size() && before[cut] == reference.samples[cut]) ++cut;
     ASSERT_GT(cut, 11025u);
     ASSERT_LT(cut, fade);
+    // Opened again, the sound rises from 0 to the held level before the
+    // song goes on: each sample further from 0, by a small step.
+    size_t risen = 0;
+    while (risen < after.size() && after[risen] != before[fade - 1]) ++risen;
+    EXPECT_GT(risen, 100u) << "no rise from 0 to the held level";
+    for (size_t i = 0; i + 1 <= risen && i + 1 < after.size(); ++i) {
+        EXPECT_GE(std::abs(after[i + 1]), std::abs(after[i])) << "at " << i;
+        EXPECT_LE(std::abs(after[i + 1] - after[i]), 400) << "a step at " << i;
+    }
     bool goesOn = false;
     for (size_t p = cut; p > 0 && p + 22050 > cut && !goesOn; --p) {
         const int16_t held = before[p - 1];
         goesOn = std::all_of(before.begin() + static_cast<std::ptrdiff_t>(p),
                              before.begin() + static_cast<std::ptrdiff_t>(fade),
                              [&](int16_t s) { return s == held; }) &&
-                 std::equal(after.begin(), after.end(),
+                 risen < after.size() &&
+                 std::equal(after.begin() + static_cast<std::ptrdiff_t>(risen) + 1, after.end(),
                             reference.samples.begin() + static_cast<std::ptrdiff_t>(p));
     }
     EXPECT_TRUE(goesOn) << "held while paused, then on from the sample after the pause";
