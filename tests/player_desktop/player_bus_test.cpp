@@ -166,10 +166,16 @@ TEST_F(PlayerBus, LongPauseClosesTheDeviceAndPlayGoesOnFromThePause) {
         << "the device still writes";
     const std::vector<int16_t> before = player.captured();
     ASSERT_TRUE(call("Play"));
-    ASSERT_TRUE(waitUntil([&] {
-        const size_t now = player.captured().size();
-        return now >= 22050 && now < before.size();
-    })) << "the device opened again (its file started over)";
+    // Its file started over (seen once is enough: the check must not
+    // depend on reading the file again at one moment), then grew a second.
+    bool restarted = false;
+    size_t heardAfter = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        heardAfter = player.captured().size();
+        restarted = restarted || heardAfter < before.size();
+        return restarted && heardAfter >= 22050;
+    })) << "the device opened again: "
+        << restarted << ", " << heardAfter << " samples";
     player.stop();
     const std::vector<int16_t> after = player.captured();
 
