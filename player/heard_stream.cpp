@@ -37,6 +37,7 @@ void HeardStream::pull(int16_t* out, int count) {
         publishVoices();
         if (taken < count && !ended_) ++underruns_;
     }
+    held_ = taken > 0 ? count - taken : held_ + count;
     std::fill(out + taken, out + count, last_);
 }
 
@@ -133,6 +134,7 @@ HeardPoint HeardStream::point() const {
     point.paused = paused_;
     point.ended = ended_;
     point.underruns = underruns_;
+    point.held = held_;
     for (auto it = marks_.rbegin(); it != marks_.rend(); ++it) {
         if (it->stream > consumed_) continue;
         point.hasMark = true;

@@ -31,6 +31,7 @@ struct HeardPoint {
     bool hasMark = false;
     HeardMark mark;
     uint64_t underruns = 0;
+    int64_t held = 0;  // samples pulled since the output last took one of the run
 };
 
 class HeardStream {
@@ -79,6 +80,7 @@ private:
     int32_t gain_ = 65536;  // 16.16 fixed point
     int16_t last_ = -32768;
     uint64_t underruns_ = 0;
+    int64_t held_ = 0;
     std::deque<HeardMark> marks_;
     std::deque<PlayerEvent> events_;
     std::vector<int16_t> recent_;  // the last samples taken, for an oscilloscope

@@ -46,10 +46,12 @@ PlayerCore::~PlayerCore() = default;
 
 void PlayerCore::setPaused(bool paused) {
     heard_->setPaused(paused);
+    wake();
 }
 
 void PlayerCore::togglePause() {
     heard_->togglePaused();
+    wake();
 }
 
 void PlayerCore::post(const EngineCommand& command) {
@@ -184,6 +186,12 @@ int PlayerCore::recentSamples(int16_t* out, int count) const {
 
 bool PlayerCore::voicesHeard(VoiceLevels& out) const {
     return heard_->voicesHeard(out);
+}
+
+bool PlayerCore::idle(int64_t& heldSamples) const {
+    const HeardPoint point = heard_->point();
+    heldSamples = point.held;
+    return point.paused || (point.ended && point.consumed == point.written);
 }
 
 bool PlayerCore::finished() const {

@@ -1,9 +1,22 @@
 // SDL's callback thread pulls straight from the player core. The device is
-// opened once for the run and closed at its end; SDL's reason is kept for a
-// device that does not open or stops by itself.
+// opened for the run and closed at its end, and also while nothing is to be
+// heard (SDL's thread keeps waking for a paused device): closed, the audio
+// subsystem is let go too, so that nothing of SDL's wakes. Before it closes
+// for a rest, the held level (the chip's, far from 0) goes down to 0 over a
+// fifth of a second, so that the speakers do not thump at the step to the
+// sound server's silence, and opened again it rises back to that level
+// before the feed goes on from it; the feed is not pulled meanwhile, so
+// nothing of it is lost. SDL's reason is kept for a device that does
+// not open or stops by itself.
 #include "player/sdl_sound_output.h"
 
 #include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 #include "player/quiet_sound_library.h"
 
@@ -22,59 +35,131 @@ public:
     bool start(int sampleRate, SampleFeed& feed, std::string& error) override;
     void play() override;
     void stop() override;
+    void suspend() override;
+    void resume() override;
     int bufferSamples() const override { return obtained_; }
     bool lost(std::string& why) const override;
 
 private:
     static void SDLCALL fill(void* self, Uint8* out, int bytes);
+    bool open(std::string& error);
+    void close();
 
     int wanted_;
     int obtained_ = 0;
-    SDL_AudioDeviceID device_ = 0;
+    int sampleRate_ = 0;
     SampleFeed* feed_ = nullptr;
+    // The fade before a rest: samples of it left (-1: none), the level it
+    // starts from (the last sample written), the buffers written since it
+    // ended.
+    std::atomic<int> fadeLeft_{-1};
+    std::atomic<int> riseLeft_{0};  // of the rise after a rest
+    int16_t riseTo_ = 0;            // the level held when the rest began
+    int fadeLength_ = 1;
+    int16_t level_ = 0;
+    std::atomic<int> silentBuffers_{0};
+    // The device, and why it did not open again after a rest; lost() reads
+    // them from a front's thread.
+    mutable std::mutex mutex_;
+    SDL_AudioDeviceID device_ = 0;
+    std::string failed_;
 };
 
-bool SdlSoundOutput::start(int sampleRate, SampleFeed& feed, std::string& error) {
-    if (device_ != 0) return true;
+// The subsystem and the device, paused (SDL's silence, not the feed's held sample).
+bool SdlSoundOutput::open(std::string& error) {
     quietSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = sdlReason();
         return false;
     }
-    feed_ = &feed;
     SDL_AudioSpec wanted{};
-    wanted.freq = sampleRate;
+    wanted.freq = sampleRate_;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
     wanted.samples = static_cast<Uint16>(wanted_);
     wanted.callback = &SdlSoundOutput::fill;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device_ == 0) {
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device == 0) {
         error = sdlReason();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    std::lock_guard lock(mutex_);
+    device_ = device;
     obtained_ = obtained.samples;
     return true;
 }
 
-// A device opens paused (SDL's silence, not the feed's held sample).
-void SdlSoundOutput::play() {
-    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
-}
-
 // Closing waits for a running callback to return.
-void SdlSoundOutput::stop() {
-    if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
-    feed_ = nullptr;
+void SdlSoundOutput::close() {
+    SDL_AudioDeviceID device = 0;
+    {
+        std::lock_guard lock(mutex_);
+        device = device_;
+        device_ = 0;
+    }
+    if (device == 0) return;
+    SDL_CloseAudioDevice(device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool SdlSoundOutput::start(int sampleRate, SampleFeed& feed, std::string& error) {
+    if (feed_ != nullptr) return true;
+    sampleRate_ = sampleRate;
+    feed_ = &feed;
+    if (open(error)) return true;
+    feed_ = nullptr;
+    return false;
+}
+
+void SdlSoundOutput::play() {
+    std::lock_guard lock(mutex_);
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlSoundOutput::stop() {
+    close();
+    feed_ = nullptr;
+}
+
+void SdlSoundOutput::suspend() {
+    fadeLength_ = std::max(sampleRate_ / 5, 1);
+    silentBuffers_ = 0;
+    fadeLeft_ = fadeLength_;
+    // The fade and one whole buffer of silence heard; a device that has
+    // stopped taking buffers is closed after a second all the same.
+    for (int waited = 0; waited < 200 && silentBuffers_ < 2; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    close();
+    fadeLeft_ = -1;
+}
+
+void SdlSoundOutput::resume() {
+    if (feed_ == nullptr) return;
+    fadeLeft_ = -1;
+    riseTo_ = level_;
+    riseLeft_ = fadeLength_;
+    {
+        std::lock_guard lock(mutex_);
+        if (device_ != 0 || !failed_.empty()) return;
+    }
+    std::string error;
+    if (!open(error)) {
+        std::lock_guard lock(mutex_);
+        failed_ = error;
+        return;
+    }
+    play();
+}
+
 bool SdlSoundOutput::lost(std::string& why) const {
+    std::lock_guard lock(mutex_);
+    if (!failed_.empty()) {
+        why = "the sound device did not open again (" + failed_ + ")";
+        return true;
+    }
     if (device_ == 0 || SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED) return false;
     why = "the sound device stopped (" + sdlReason() + ")";
     return true;
@@ -82,7 +167,25 @@ bool SdlSoundOutput::lost(std::string& why) const {
 
 void SDLCALL SdlSoundOutput::fill(void* self, Uint8* out, int bytes) {
     auto& output = *static_cast<SdlSoundOutput*>(self);
-    output.feed_->pull(reinterpret_cast<int16_t*>(out), bytes / 2);
+    auto* samples = reinterpret_cast<int16_t*>(out);
+    const int count = bytes / 2;
+    int left = output.fadeLeft_.load();
+    if (left < 0) {
+        int risen = 0;
+        for (int rise = output.riseLeft_.load(); rise > 0 && risen < count; --rise, ++risen)
+            samples[risen] = static_cast<int16_t>(int64_t{output.riseTo_} * (output.fadeLength_ - rise + 1) /
+                                                  output.fadeLength_);
+        output.riseLeft_ -= risen;
+        output.feed_->pull(samples + risen, count - risen);
+        if (count > 0) output.level_ = samples[count - 1];
+        return;
+    }
+    if (left == 0) ++output.silentBuffers_;
+    for (int i = 0; i < count; ++i) {
+        samples[i] = static_cast<int16_t>(int64_t{output.level_} * left / output.fadeLength_);
+        if (left > 0) --left;
+    }
+    output.fadeLeft_ = left;
 }
 
 }  // namespace

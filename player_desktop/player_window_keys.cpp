@@ -157,9 +157,12 @@ void PlayerWindow::showKeys() {
 }
 
 // The voices are drawn at the screen's rate only while a song plays in a
-// window that can be seen; otherwise the state is looked at once a second.
-// For a moment after a command the state is looked at often, so that a
-// seek or a song change while paused shows at once.
+// window that can be seen; otherwise the state is looked at once a second
+// while a song plays (its end, the next song's notice), and every two
+// seconds while nothing plays, where only a lost device could change it:
+// idle, the program wakes less than once a second. For a moment after a
+// command the state is looked at often, so that a seek or a song change
+// while paused shows at once.
 void PlayerWindow::pace() {
     const bool seen = isVisible() && !isMinimized();
     const bool playing = controller_.status() == PlayStatus::Playing;
@@ -170,7 +173,7 @@ void PlayerWindow::pace() {
         refreshVoices();
     }
     const bool busy = (playing && seen) || (lastCommand_.isValid() && lastCommand_.elapsed() < 1500);
-    const int interval = busy ? 100 : 1000;
+    const int interval = busy ? 100 : playing ? 1000 : 2000;
     if (stateTimer_.interval() != interval) stateTimer_.start(interval);
 }
 

@@ -6,10 +6,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 #include "player_window.h"
 
@@ -24,6 +28,7 @@ private:
     void shown();
     void voicesPainted();
     void report() const;
+    void readOrders();
 
     PlayerWindow& window_;
     double seconds_;
@@ -35,6 +40,8 @@ private:
     int64_t lastFrameNs_ = -1;
     int64_t longestGapNs_ = 0;
     int64_t detailsReadNs_ = -1;  // from shown to the playlist's details all read
+    QSocketNotifier* orders_ = nullptr;
+    std::string pending_;
 };
 
 RunStatistics::RunStatistics(PlayerWindow& window, double seconds)
@@ -42,6 +49,26 @@ RunStatistics::RunStatistics(PlayerWindow& window, double seconds)
     window.installEventFilter(this);
     for (VoiceView* view : window.voiceViews()) view->installEventFilter(this);
     connect(&window.voiceClock(), &FrameClock::ticked, this, [this] { tickSincePaint_ = true; });
+    orders_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+    connect(orders_, &QSocketNotifier::activated, this, [this] { readOrders(); });
+}
+
+// Whole lines from standard input; at its end (or none, /dev/null) the
+// notifier stops, as it would otherwise fire without end.
+void RunStatistics::readOrders() {
+    char bytes[256];
+    const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (got <= 0) {
+        orders_->setEnabled(false);
+        return;
+    }
+    pending_.append(bytes, static_cast<size_t>(got));
+    for (size_t end = pending_.find('\n'); end != std::string::npos; end = pending_.find('\n')) {
+        const std::string order = pending_.substr(0, end);
+        pending_.erase(0, end + 1);
+        if (order == "minimise") window_.showMinimized();
+        if (order == "show") window_.showNormal();
+    }
 }
 
 bool RunStatistics::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,7 @@
 // quibrel-player on a private session bus: remote control through MPRIS (a
 // position set lands on its frame, pause holds the sound and play resumes
-// it with nothing lost, the song's metadata), and a single instance (a
+// it with nothing lost, also after a pause long enough to close the sound
+// device, the song's metadata), and a single instance (a
 // second launch hands its file to the first and ends; a broken file is
 // marked with the reason and passed over).
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <QDBusReply>
 #include <QUrl>
 #include <QVariantMap>
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "tests/player/fifo_guard.h"
@@ -131,6 +134,92 @@ TEST_F(PlayerBus, PauseHoldsTheSoundAndPlayResumesIt) {
     ASSERT_GT(rest, 11025u);
     EXPECT_TRUE(std::equal(heard.begin() + static_cast<std::ptrdiff_t>(resumed), heard.end(),
                            reference.samples.begin() + static_cast<std::ptrdiff_t>(cut)));
+}
+
+// A pause of more than 5 s of the card's time closes the device (SDL's
+// disk driver stops writing), after fading the held level out, and Play
+// opens it again (its file starts over), rising back to that level: what
+// it wrote before and after is the render with one held stretch in it,
+// nothing of the song lost or repeated.
+TEST_F(PlayerBus, LongPauseClosesTheDeviceAndPlayGoesOnFromThePause) {
+    PlayerProcess player(folder_);
+    player.start({kDemoYm3});
+    ASSERT_TRUE(waitUntil([&] { return property("PlaybackStatus").toString() == "Playing"; }));
+    ASSERT_TRUE(player.waitForSamples(22050, std::chrono::seconds(20)));
+    ASSERT_TRUE(call("Pause"));
+    ASSERT_TRUE(waitUntil([&] { return property("PlaybackStatus").toString() == "Paused"; }));
+    // The card's time again, not the wall clock's; then its file stops
+    // growing (for two seconds on end, as the card writes every 12 ms).
+    ASSERT_TRUE(player.waitForSamples(player.captured().size() + 4 * 22050, std::chrono::seconds(60)));
+    size_t size = 0;
+    auto still = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const size_t now = player.captured().size();
+            if (now != size) {
+                size = now;
+                still = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - still > std::chrono::seconds(2);
+        },
+        60))
+        << "the device still writes";
+    const std::vector<int16_t> before = player.captured();
+    ASSERT_TRUE(call("Play"));
+    // Its file started over (seen once is enough: the check must not
+    // depend on reading the file again at one moment), then grew a second.
+    bool restarted = false;
+    size_t heardAfter = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        heardAfter = player.captured().size();
+        restarted = restarted || heardAfter < before.size();
+        return restarted && heardAfter >= 22050;
+    })) << "the device opened again: "
+        << restarted << ", " << heardAfter << " samples";
+    player.stop();
+    const std::vector<int16_t> after = player.captured();
+
+    // Before the device closed, the held level went down to 0 without a
+    // step: each sample nearer 0 than the one before, by a small step.
+    size_t fade = before.size();
+    while (fade > 0 && before[fade - 1] == 0) --fade;  // the silence after the fade
+    while (fade > 1 && before[fade - 1] != before[fade - 2]) --fade;
+    EXPECT_EQ(before.back(), 0) << "faded out before the device closed";
+    for (size_t i = fade; i + 1 < before.size(); ++i) {
+        EXPECT_LE(std::abs(before[i + 1]), std::abs(before[i])) << "at " << i;
+        EXPECT_LE(std::abs(before[i + 1] - before[i]), 400) << "a step at " << i;
+    }
+    // The pause began at some sample p where the song took up its held
+    // value for a while, or at the first that differs: before holds the
+    // render to p, then p-1's value until the fade; after is the render
+    // from p.
+    Reference reference(kDemoYm3);
+    reference.renderTo(static_cast<int64_t>(before.size() + after.size()));
+    size_t cut = 0;
+    while (cut < before.size() && before[cut] == reference.samples[cut]) ++cut;
+    ASSERT_GT(cut, 11025u);
+    ASSERT_LT(cut, fade);
+    // Opened again, the sound rises from 0 to the held level before the
+    // song goes on: each sample further from 0, by a small step.
+    size_t risen = 0;
+    while (risen < after.size() && after[risen] != before[fade - 1]) ++risen;
+    EXPECT_GT(risen, 100u) << "no rise from 0 to the held level";
+    for (size_t i = 0; i + 1 <= risen && i + 1 < after.size(); ++i) {
+        EXPECT_GE(std::abs(after[i + 1]), std::abs(after[i])) << "at " << i;
+        EXPECT_LE(std::abs(after[i + 1] - after[i]), 400) << "a step at " << i;
+    }
+    bool goesOn = false;
+    for (size_t p = cut; p > 0 && p + 22050 > cut && !goesOn; --p) {
+        const int16_t held = before[p - 1];
+        goesOn = std::all_of(before.begin() + static_cast<std::ptrdiff_t>(p),
+                             before.begin() + static_cast<std::ptrdiff_t>(fade),
+                             [&](int16_t s) { return s == held; }) &&
+                 risen < after.size() &&
+                 std::equal(after.begin() + static_cast<std::ptrdiff_t>(risen) + 1, after.end(),
+                            reference.samples.begin() + static_cast<std::ptrdiff_t>(p));
+    }
+    EXPECT_TRUE(goesOn) << "held while paused, then on from the sample after the pause";
+    EXPECT_GT(fade - cut, 4u * 22050u);
 }
 
 // A position set through the bus is the start of its frame: it reads back

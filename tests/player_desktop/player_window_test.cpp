@@ -3,7 +3,7 @@
 // it is kept for a person to look at; a song that cannot be read is marked
 // with the reason and passed over; the seek bar's second is the frame heard's;
 // an edited list goes on with the song heard; the keys act; the controls
-// have names.
+// have names; idle, its timers fire no more than once a second.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -298,5 +298,57 @@ TEST(PlayerWindow, EmptyTextRowsHideAndTheWindowDrawsAtEverySize) {
     const QPoint inside = voice->mapTo(&window, QPoint(4, voice->height() - 5));
     EXPECT_LT(shot.pixelColor(inside * shot.devicePixelRatio()).lightness(), 0x60);
 }
+
+// Every timer that fires on the window's thread, whatever its owner.
+class TimerCount final : public QObject {
+public:
+    TimerCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TimerCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Timer) ++fired;
+        return false;
+    }
+    int fired = 0;
+};
+
+struct IdleCase {
+    const char* name;
+    void (*enter)(PlayerWindow&);
+    PlayStatus status;
+};
+
+class IdleWindow : public ::testing::TestWithParam<IdleCase> {};
+
+// Paused, stopped, or minimised while a song plays, the window's timers
+// fire no more than once a second (a loaded machine only makes them fewer)
+// once the moment after the command has passed; shown and playing again,
+// the voices are drawn at the screen's rate.
+TEST_P(IdleWindow, TimersFireAtMostOnceASecond) {
+    testApplication();
+    PlayerWindow window;
+    window.addSongs({kDemoYm3}, true);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return window.view().hasSong; }));
+    GetParam().enter(window);
+    ASSERT_TRUE(waitFor([&] { return window.status() == GetParam().status; }));
+    QTest::qWait(2000);  // past the quick looks after a command
+    TimerCount count;
+    QElapsedTimer stretch;
+    stretch.start();
+    QTest::qWait(4000);
+    EXPECT_LE(count.fired, stretch.elapsed() / 1000 + 1);
+    window.showNormal();
+    window.play();
+    const int64_t ticks = window.voiceClock().ticks();
+    EXPECT_TRUE(waitFor([&] { return window.voiceClock().ticks() > ticks + 30; })) << "drawn again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, IdleWindow,
+    ::testing::Values(IdleCase{"paused", [](PlayerWindow& w) { w.pause(); }, PlayStatus::Paused},
+                      IdleCase{"stopped", [](PlayerWindow& w) { w.stop(); }, PlayStatus::Stopped},
+                      IdleCase{"minimised_playing", [](PlayerWindow& w) { w.showMinimized(); },
+                               PlayStatus::Playing}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

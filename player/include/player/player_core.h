@@ -30,7 +30,8 @@ public:
     PlayerCore& operator=(const PlayerCore&) = delete;
 
     // Commands, from any thread. Pause and gain act on the next sample the
-    // output takes; the others from just past it (options' splice margin).
+    // output takes (pause also wakes the engine, which sleeps while paused);
+    // the others from just past it (options' splice margin).
     void setPaused(bool paused);
     void togglePause();
     void seekBy(double seconds);
@@ -77,6 +78,11 @@ public:
     // Waits until a command comes, wake() is called, or most has passed.
     void waitForWork(std::chrono::milliseconds most);
     void wake();
+    // Whether the output has nothing to take until a front acts (paused,
+    // or the run heard to its end), with how many samples it has pulled
+    // since it last took one of the run: meanwhile the engine has nothing
+    // to render and the device may rest.
+    bool idle(int64_t& heldSamples) const;
 
 private:
     void post(const EngineCommand& command);

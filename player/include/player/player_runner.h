@@ -1,9 +1,12 @@
 // Runs a player core: the engine on a thread of its own, woken by commands
-// and every few milliseconds to render ahead, and a sound output pulling
-// from the core. What a program (or a desktop front) starts and stops.
+// and, while the output takes samples, every few milliseconds to render
+// ahead, and a sound output pulling from the core, closed while nothing has
+// been heard for a few seconds (paused, the list at its end) and opened
+// again on play. What a program (or a desktop front) starts and stops.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -31,6 +34,9 @@ private:
     void run();
     // Called once by each side; the second one starts the output.
     void ready();
+    bool playing();
+    std::chrono::milliseconds sleepFor();
+    void rest();
 
     PlayerCore& core_;
     SoundOutput& output_;
@@ -38,5 +44,6 @@ private:
     std::atomic<bool> stopping_{false};
     bool started_ = false;
     std::mutex readyMutex_;
-    int readySides_ = 0;  // the engine's first render, the output's opening
+    int readySides_ = 0;                // the engine's first render, the output's opening
+    std::atomic<bool> resting_{false};  // the output closed while nothing is heard
 };

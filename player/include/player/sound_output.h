@@ -24,6 +24,13 @@ public:
     virtual void play() = 0;
     // Stops; no pull runs once it returns.
     virtual void stop() = 0;
+    // Closes the device while nothing is to be heard (a long pause, the
+    // end of the list), so that its thread stops waking: an open device
+    // is called every buffer even while it is silent. No pull runs once it
+    // returns. resume() opens it again and plays; a device that does not
+    // open is reported by lost(). Both from the thread that started it.
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
     // Samples the output takes at a time: sound beyond the player's reach.
     virtual int bufferSamples() const = 0;
     // Whether the output stopped by itself (a device unplugged), and why.
@@ -37,6 +44,8 @@ public:
     bool start(int sampleRate, SampleFeed& feed, std::string& error) override;
     void play() override {}  // it pulls only when asked
     void stop() override { feed_ = nullptr; }
+    void suspend() override {}  // nothing of its own wakes
+    void resume() override {}
     int bufferSamples() const override { return 0; }
     bool lost(std::string&) const override { return false; }
 
