@@ -43,7 +43,10 @@ public:
 private:
     static void SDLCALL fill(void* self, Uint8* out, int bytes);
     bool open(std::string& error);
-    void close();
+    // Closes the device; with the subsystem too when the output stops (a
+    // rest keeps it: SDL leaks a little each time it starts its audio again).
+    void close(bool subsystem);
+    bool subsystem_ = false;  // the audio subsystem is started
 
     int wanted_;
     int obtained_ = 0;
@@ -68,10 +71,11 @@ private:
 // The subsystem and the device, paused (SDL's silence, not the feed's held sample).
 bool SdlSoundOutput::open(std::string& error) {
     quietSoundLibrary();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!subsystem_ && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = sdlReason();
         return false;
     }
+    subsystem_ = true;
     SDL_AudioSpec wanted{};
     wanted.freq = sampleRate_;
     wanted.format = AUDIO_S16SYS;
@@ -84,6 +88,7 @@ bool SdlSoundOutput::open(std::string& error) {
     if (device == 0) {
         error = sdlReason();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
         return false;
     }
     std::lock_guard lock(mutex_);
@@ -93,16 +98,18 @@ bool SdlSoundOutput::open(std::string& error) {
 }
 
 // Closing waits for a running callback to return.
-void SdlSoundOutput::close() {
+void SdlSoundOutput::close(bool subsystem) {
     SDL_AudioDeviceID device = 0;
     {
         std::lock_guard lock(mutex_);
         device = device_;
         device_ = 0;
     }
-    if (device == 0) return;
-    SDL_CloseAudioDevice(device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device != 0) SDL_CloseAudioDevice(device);
+    if (subsystem && subsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
+    }
 }
 
 bool SdlSoundOutput::start(int sampleRate, SampleFeed& feed, std::string& error) {
@@ -120,7 +127,7 @@ void SdlSoundOutput::play() {
 }
 
 void SdlSoundOutput::stop() {
-    close();
+    close(true);
     feed_ = nullptr;
 }
 
@@ -132,7 +139,7 @@ void SdlSoundOutput::suspend() {
     // stopped taking buffers is closed after a second all the same.
     for (int waited = 0; waited < 200 && silentBuffers_ < 2; ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    close();
+    close(false);
     fadeLeft_ = -1;
 }
 
