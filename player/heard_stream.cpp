@@ -41,6 +41,15 @@ void HeardStream::pull(int16_t* out, int count) {
     std::fill(out + taken, out + count, last_);
 }
 
+void HeardStream::pullRendered(int16_t* out, int count, std::chrono::milliseconds most) {
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, most,
+                          [&] { return written_ - consumed_ >= count || paused_ || ended_ || !rendering_; });
+    }
+    pull(out, count);
+}
+
 int64_t HeardStream::depth() const {
     std::lock_guard lock(mutex_);
     return written_ - consumed_;
@@ -55,6 +64,7 @@ void HeardStream::push(const int16_t* samples, int count, HeardMark mark) {
     marks_.push_back(std::move(mark));
     written_ += count;
     pruneMarks();
+    changed_.notify_all();
 }
 
 void HeardStream::addEvent(PlayerEvent event) {
@@ -84,6 +94,13 @@ void HeardStream::dropEvents(int64_t from, bool withThoseAt) {
 void HeardStream::setEnded(bool ended) {
     std::lock_guard lock(mutex_);
     ended_ = ended;
+    changed_.notify_all();
+}
+
+void HeardStream::setRendering(bool rendering) {
+    std::lock_guard lock(mutex_);
+    rendering_ = rendering;
+    changed_.notify_all();
 }
 
 int64_t HeardStream::consumed() const {
@@ -94,11 +111,13 @@ int64_t HeardStream::consumed() const {
 void HeardStream::setPaused(bool paused) {
     std::lock_guard lock(mutex_);
     paused_ = paused;
+    changed_.notify_all();
 }
 
 void HeardStream::togglePaused() {
     std::lock_guard lock(mutex_);
     paused_ = !paused_;
+    changed_.notify_all();
 }
 
 bool HeardStream::paused() const {

@@ -5,6 +5,8 @@
 // held only for copies; the voices heard also go out without it.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -41,6 +43,9 @@ public:
     // The output's side: count samples, the held last sample while paused
     // or when nothing is rendered.
     void pull(int16_t* out, int count);
+    // The same, first waiting up to most for count samples while an engine
+    // renders and the stream is neither paused nor ended.
+    void pullRendered(int16_t* out, int count, std::chrono::milliseconds most);
 
     // The engine's side.
     int64_t depth() const;
@@ -53,6 +58,9 @@ public:
     // Drops the events after a sample, and with it those at it.
     void dropEvents(int64_t from, bool withThoseAt);
     void setEnded(bool ended);
+    // Whether an engine thread runs to render what a waiting pull needs;
+    // a stopping one lets every wait go.
+    void setRendering(bool rendering);
     int64_t consumed() const;
 
     // The fronts' side.
@@ -72,6 +80,8 @@ private:
     int16_t scaled(int16_t sample) const;
 
     mutable std::mutex mutex_;
+    std::condition_variable changed_;  // samples pushed, or a wait's reason gone
+    bool rendering_ = false;
     std::vector<int16_t> ring_;
     int64_t written_ = 0;
     int64_t consumed_ = 0;

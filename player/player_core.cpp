@@ -207,6 +207,16 @@ void PlayerCore::pull(int16_t* out, int count) {
     heard_->pull(out, count);
 }
 
+// Long enough for an engine behind on a loaded machine, short enough that
+// a stuck one never stops a recording for good.
+void PlayerCore::pullRendered(int16_t* out, int count) {
+    heard_->pullRendered(out, count, std::chrono::seconds(2));
+}
+
+void PlayerCore::setRendering(bool rendering) {
+    heard_->setRendering(rendering);
+}
+
 void PlayerCore::service() {
     std::vector<EngineCommand> commands;
     {

@@ -34,9 +34,11 @@ bool PlayerRunner::start(std::string& error) {
     stopping_ = false;
     readySides_ = 0;
     resting_ = false;
+    core_.setRendering(true);
     thread_ = std::thread([this] { run(); });
     if (!output_.start(core_.sampleRate(), core_, error)) {
         stopping_ = true;
+        core_.setRendering(false);
         core_.wake();
         thread_.join();
         return false;
@@ -101,6 +103,7 @@ void PlayerRunner::stop(bool drain) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2 * 1000 * held / rate + 10));
     }
     stopping_ = true;
+    core_.setRendering(false);
     core_.wake();
     thread_.join();
     output_.stop();

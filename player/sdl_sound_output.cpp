@@ -7,7 +7,9 @@
 // sound server's silence, and opened again it rises back to that level
 // before the feed goes on from it; the feed is not pulled meanwhile, so
 // nothing of it is lost. SDL's reason is kept for a device that does
-// not open or stops by itself.
+// not open or stops by itself. SDL's disk driver records to a file that
+// nobody hears as it goes: it waits for samples still being rendered
+// rather than recording a held one when the engine falls behind.
 #include "player/sdl_sound_output.h"
 
 #include <SDL.h>
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "player/quiet_sound_library.h"
@@ -47,6 +50,7 @@ private:
     // rest keeps it: SDL leaks a little each time it starts its audio again).
     void close(bool subsystem);
     bool subsystem_ = false;  // the audio subsystem is started
+    bool recording_ = false;  // the driver writes a file, not to a listener
 
     int wanted_;
     int obtained_ = 0;
@@ -76,6 +80,8 @@ bool SdlSoundOutput::open(std::string& error) {
         return false;
     }
     subsystem_ = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    recording_ = driver != nullptr && std::string_view(driver) == "disk";
     SDL_AudioSpec wanted{};
     wanted.freq = sampleRate_;
     wanted.format = AUDIO_S16SYS;
@@ -183,7 +189,10 @@ void SDLCALL SdlSoundOutput::fill(void* self, Uint8* out, int bytes) {
             samples[risen] = static_cast<int16_t>(int64_t{output.riseTo_} * (output.fadeLength_ - rise + 1) /
                                                   output.fadeLength_);
         output.riseLeft_ -= risen;
-        output.feed_->pull(samples + risen, count - risen);
+        if (output.recording_)
+            output.feed_->pullRendered(samples + risen, count - risen);
+        else
+            output.feed_->pull(samples + risen, count - risen);
         if (count > 0) output.level_ = samples[count - 1];
         return;
     }

@@ -2,6 +2,8 @@
 // sees of the song heard while the engine cuts and pushes anew.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "heard_stream.h"
@@ -43,4 +45,38 @@ TEST(HeardStream, CutWhilePausedKeepsTheSongInView) {
     EXPECT_EQ(stream.cut(10), 110);
     stream.pull(out.data(), 100);
     EXPECT_EQ(stream.point().mark.elapsed, 9000);
+}
+
+// A recording waits for what the engine is still rendering, however far
+// behind it is, instead of keeping a held sample; an engine that stops, or
+// a pause, lets the wait go at once.
+TEST(HeardStream, RecordingWaitsForTheEngine) {
+    using namespace std::chrono_literals;
+    HeardStream stream(4096);
+    stream.setRendering(true);
+    std::thread engine([&] {
+        for (int16_t piece = 1; piece <= 4; ++piece) {
+            std::this_thread::sleep_for(20ms);
+            const std::vector<int16_t> samples(100, piece);
+            stream.push(samples.data(), 100, markAt(piece * 100));
+        }
+    });
+    std::vector<int16_t> recorded(400);
+    for (int at = 0; at < 400; at += 50) stream.pullRendered(recorded.data() + at, 50, 60s);
+    engine.join();
+    for (int i = 0; i < 400; ++i) ASSERT_EQ(recorded[static_cast<size_t>(i)], i / 100 + 1) << "sample " << i;
+    EXPECT_EQ(stream.point().underruns, 0u);
+
+    std::vector<int16_t> held(10, 0);
+    std::thread stopping([&] {
+        std::this_thread::sleep_for(20ms);
+        stream.setRendering(false);
+    });
+    stream.pullRendered(held.data(), 10, 60s);
+    stopping.join();
+    EXPECT_EQ(held, std::vector<int16_t>(10, 4));
+    stream.setRendering(true);
+    stream.setPaused(true);
+    stream.pullRendered(held.data(), 10, 60s);
+    EXPECT_EQ(held, std::vector<int16_t>(10, 4));
 }

@@ -72,8 +72,11 @@ public:
 
     // The output's side.
     void pull(int16_t* out, int count) override;
+    void pullRendered(int16_t* out, int count) override;
 
     // The engine's side, on one thread.
+    // Whether an engine thread runs (pullRendered waits only while one does).
+    void setRendering(bool rendering);
     void service();
     // Waits until a command comes, wake() is called, or most has passed.
     void waitForWork(std::chrono::milliseconds most);

@@ -12,6 +12,11 @@ public:
     virtual ~SampleFeed() = default;
     // Writes count samples at out; called from the output's thread.
     virtual void pull(int16_t* out, int count) = 0;
+    // The same for an output nobody hears as it goes (a recording to a
+    // file): it waits, within a bound, for samples still being rendered
+    // instead of writing the held one, so that what it keeps does not
+    // depend on how busy the machine is.
+    virtual void pullRendered(int16_t* out, int count) { pull(out, count); }
 };
 
 class SoundOutput {
