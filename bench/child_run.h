@@ -10,9 +10,31 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
+
+// The argument and environment lists posix_spawn takes, pointing into the
+// strings kept here: the words as given, the environment the settings given
+// first (the first of a name wins) and then ours.
+struct SpawnLists {
+    std::vector<std::string> words;
+    std::vector<std::string> environment;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+
+    SpawnLists(std::vector<std::string> givenWords, std::vector<std::string> settings)
+        : words(std::move(givenWords)), environment(std::move(settings)) {
+        for (char** e = environ; *e != nullptr; ++e) environment.push_back(*e);
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+    }
+    SpawnLists(const SpawnLists&) = delete;
+    SpawnLists& operator=(const SpawnLists&) = delete;
+};
 
 struct ChildRun {
     bool ok = false;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/child_run.h"
 #include "tests/cli/song_members.h"
 
@@ -67,9 +68,5 @@ BENCHMARK(BM_InfoAgainstLhasa)->UseManualTime()->Unit(benchmark::kMillisecond)->
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fs::remove_all(kDir);
-    return 0;
+    return runBenchmarksInScratch(argc, argv, kDir);
 }

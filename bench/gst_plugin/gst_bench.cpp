@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/child_run.h"
 #include "tests/cli/song_members.h"
 
@@ -82,9 +83,5 @@ BENCHMARK(BM_GstAgainstExport)->Arg(30)->UseManualTime()->Unit(benchmark::kMilli
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fs::remove_all(kDir);
-    return 0;
+    return runBenchmarksInScratch(argc, argv, kDir);
 }

@@ -21,11 +21,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_main.h"
+#include "bench/child_run.h"
 #include "sound/sound_source.h"
 #include "player/player_core.h"
 #include "player/sound_output.h"
-
-extern char** environ;
 
 namespace {
 
@@ -41,20 +41,14 @@ constexpr double kKeyGoalMs = 150.0;
 constexpr int kSdlBufferSamples = 512;  // what quibrel-cli play asks SDL for
 
 pid_t spawn(std::vector<std::string> words, std::vector<std::string> environment) {
-    for (char** e = environ; *e != nullptr; ++e) environment.push_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
+    SpawnLists lists(std::move(words), std::move(environment));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawnp(&pid, lists.argv[0], &actions, nullptr, lists.argv.data(), lists.envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -211,9 +205,5 @@ BENCHMARK(BM_KeyToSound)->Arg(0)->Arg(1)->Iterations(200)->UseManualTime()->Unit
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fs::remove_all(kDir);
-    return 0;
+    return runBenchmarksInScratch(argc, argv, kDir);
 }

@@ -42,9 +42,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_main.h"
+#include "bench/child_run.h"
 #include "tests/player_desktop/player_bus.h"
-
-extern char** environ;
 
 namespace {
 
@@ -85,13 +85,7 @@ struct Child {
 
 Child spawn(std::vector<std::string> words, std::vector<std::string> environment, bool readOutput,
             int in = -1) {
-    for (char** e = environ; *e != nullptr; ++e) environment.push_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
+    SpawnLists lists(std::move(words), std::move(environment));
     int pipeEnds[2] = {-1, -1};
     if (readOutput && pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -108,7 +102,7 @@ Child spawn(std::vector<std::string> words, std::vector<std::string> environment
     }
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     Child child;
-    posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawnp(&child.pid, lists.argv[0], &actions, nullptr, lists.argv.data(), lists.envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (readOutput) {
         close(pipeEnds[1]);
@@ -248,14 +242,8 @@ void startInTerminal(TerminalChild& child, std::vector<std::string> words,
     size.ws_col = 80;
     ioctl(master, TIOCSWINSZ, &size);
     const std::string slave = ptsname(master);
-    for (char** e = environ; *e != nullptr; ++e) environment.push_back(*e);
     environment.insert(environment.begin(), "TERM=xterm");
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
+    SpawnLists lists(std::move(words), std::move(environment));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (int fd = 0; fd < 3; ++fd)
@@ -263,7 +251,7 @@ void startInTerminal(TerminalChild& child, std::vector<std::string> words,
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    posix_spawnp(&child.pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnp(&child.pid, lists.argv[0], &actions, &attributes, lists.argv.data(), lists.envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     child.keys = master;
@@ -509,9 +497,5 @@ BENCHMARK(BM_ListOf5000Songs)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fs::remove_all(kDir);
-    return 0;
+    return runBenchmarksInScratch(argc, argv, kDir);
 }
