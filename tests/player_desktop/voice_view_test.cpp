@@ -38,12 +38,7 @@ TEST(VoiceViewLook, QuietWaveFillsTheScopeAtEverySizeInTheTheme) {
     levels.level[0] = 0;  // the meter (in the same colour) empty
     // A quiet square wave: levels 100 to 140 of 255.
     for (int i = 0; i < 64; ++i) levels.wave[0][i] = (i / 8) % 2 == 0 ? 100 : 140;
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
-    dark.setColor(QPalette::Base, QColor(0x10, 0x10, 0x10));
-    dark.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
-    dark.setColor(QPalette::Highlight, QColor(0x30, 0xC0, 0xFF));
-    dark.setColor(QPalette::Mid, QColor(0x50, 0x50, 0x50));
+    const QPalette dark = darkPalette();
     for (const SizeCase size : {SizeCase{140, 70}, SizeCase{300, 200}, SizeCase{600, 480}}) {
         SCOPED_TRACE(size.height);
         VoiceView view(0);
