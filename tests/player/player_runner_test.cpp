@@ -40,6 +40,8 @@ TEST(PlayerRunnerStart, FirstSongIsNotReadOnTheCallersThread) {
 }
 
 // A device pulled by hand that notes when the runner closes and opens it.
+// It records: a pull waits for what the engine is still rendering, so that
+// what it takes does not depend on how busy the machine is.
 class RestingOutput final : public SoundOutput {
 public:
     bool start(int, SampleFeed& feed, std::string&) override {
@@ -59,7 +61,7 @@ public:
     void pullNow(int count) {
         const size_t at = captured.size();
         captured.resize(at + static_cast<size_t>(count));
-        feed_->pull(captured.data() + at, count);
+        feed_->pullRendered(captured.data() + at, count);
     }
 
     std::atomic<bool> resting{false};

@@ -2,6 +2,7 @@
 // session's own socket.
 #include "tests/player/terminal_driver.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 std::string shellQuoted(const std::string& s) {
@@ -36,10 +36,17 @@ bool haveTmux() {
 namespace {
 
 // The session a live process leads or belongs to (the sixth field of its
-// stat line, after the name in parentheses), or -1.
+// stat line, after the name in parentheses), or -1. Read with read(): a
+// process that ends between the open and the read fails the read, which a
+// stream buffer would throw out of the test.
 pid_t sessionOf(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const int file = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return -1;
+    char bytes[1024];
+    const ssize_t got = read(file, bytes, sizeof bytes - 1);
+    close(file);
+    if (got <= 0) return -1;
+    const std::string stat(bytes, static_cast<size_t>(got));
     const size_t close = stat.rfind(')');
     if (close == std::string::npos) return -1;
     int parent = 0, group = 0, session = -1;
