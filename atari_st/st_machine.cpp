@@ -4,6 +4,7 @@
 // halted processor) stops the machine with a message.
 #include "atari_st/st_machine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "machine_state.h"
@@ -103,10 +104,30 @@ void syncDevices(MachineState& m) {
     m.cpu.setInterruptLevel(m.mfp.interruptRequested() ? 6 : m.vblPending ? 4 : 0);
 }
 
+// The first CPU cycle at which something can wake a stopped processor: the
+// next vertical blank, the MFP's next timer end, or `until`.
+uint64_t nextWake(const MachineState& m, uint64_t until) {
+    uint64_t wake = std::min(until, (m.vblCount + 1) * kCpuHz / kVblHz);
+    const uint64_t ticks = m.mfp.ticksToNextTimeout();
+    if (ticks != mfp::Mfp68901::kNever) {
+        const unsigned __int128 tick = static_cast<unsigned __int128>(m.mfpTicks) + ticks;
+        const auto cycle = static_cast<uint64_t>((tick * kCpuHz + mfp::kClockHz - 1) / mfp::kClockHz);
+        wake = std::min(wake, cycle);
+    }
+    return wake;
+}
+
 void run(MachineState& m, uint64_t until, bool untilReturned) {
     while (m.now < until && !m.stopped && !(untilReturned && m.returned)) {
         syncDevices(m);
-        m.cpu.step();
+        // A processor stopped with no interrupt asked for sleeps to the next
+        // event in one go (most of a replay's time is spent so).
+        if (m.cpu.runState() == m68k::RunState::kStopped && !m.vblPending && !m.mfp.interruptRequested()) {
+            const uint64_t wake = nextWake(m, until);
+            if (wake > m.now) m.cpu.run(wake - m.now);
+        } else {
+            m.cpu.step();
+        }
         m.now = m.cpu.cycles();
         checkStop(m);
     }
