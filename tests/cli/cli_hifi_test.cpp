@@ -168,6 +168,48 @@ TEST_F(CliHifiTest, BatchExportThroughTheHifiEngine) {
     }
 }
 
+#ifdef QUIBREL_SNDH
+// An SNDH song renders on the emulated Atari ST: the timer voice of
+// timer-a-voice.sndh at its 640 Hz, its subtune named after '#'. A replay
+// that crashes or loops in init and a subtune the song lacks fail with
+// their status and words, and leave no file.
+TEST_F(CliHifiTest, RendersSndhSongsOnTheAtariSt) {
+    const std::string voice = QUIBREL_TEST_DATA "/sndh/timer-a-voice.sndh";
+    const fs::path out = dir / "sndh.raw";
+    CliRun run = runCli({"render", "--engine", "hifi", "--seconds", "2", voice + "#1", out.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint8_t> bytes = readBytes(out.string());
+    ASSERT_EQ(bytes.size(), 2u * 2 * 44100);
+    int crossings = 0;
+    int16_t last = 0;
+    for (size_t i = 44100; i < 2 * 44100; ++i) {
+        const auto sample = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        if (last < 0 && sample >= 0) ++crossings;
+        last = sample;
+    }
+    EXPECT_NEAR(crossings, 640, 1);
+
+    const std::string hostile = QUIBREL_TEST_DATA "/sndh/hostile.sndh";
+    const struct {
+        std::string song;
+        int status;
+        const char* words;
+    } cases[] = {
+        {hostile + "#2", 6, "illegal instruction (vector 4) at $"},
+        {hostile + "#1", 6, "did not return within 4 seconds"},
+        {hostile + "#9", 2, "the song has no such subtune"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.song);
+        fs::remove(out);
+        run = runCli({"render", "--engine", "hifi", "--seconds", "1", c.song, out.string()});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.words), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+#endif
+
 // A YM6 song clocked at 100 Hz steps 12.5 times a second, less than once a
 // frame at 50 Hz: the formats path reads it, the hi-fi engine cannot play
 // it. Status 6, the reason on standard error, no file.
