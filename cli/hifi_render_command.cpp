@@ -93,7 +93,7 @@ int runSndhRender(const RenderOptions& options, const EngineChoices& choices) {
     if (read.error != SongReadError::Ok)
         return reportFailure(options.song, songReadFailure(read), readExitStatus(read.error));
     const int subtune = sndhSubtuneFor(song, asked);
-    if (subtune == 0) return reportFailure(options.song, "the song has no such subtune", kExitUsage);
+    if (subtune == 0) return reportFailure(options.song, "the song has no such subtune", kExitNoSuchSubtune);
     std::unique_ptr<atari_st::SndhRun> run;
     std::string failure;
     if (!startSndhSound(run, song, subtune, choices.sound, true, failure))

@@ -171,8 +171,8 @@ TEST_F(CliHifiTest, BatchExportThroughTheHifiEngine) {
 #ifdef QUIBREL_SNDH
 // An SNDH song renders on the emulated Atari ST: the timer voice of
 // timer-a-voice.sndh at its 640 Hz, its subtune named after '#'. A replay
-// that crashes or loops in init and a subtune the song lacks fail with
-// their status and words, and leave no file.
+// that crashes or loops in init and a subtune the song lacks fail render
+// and export with their status and words, and leave no file.
 TEST_F(CliHifiTest, RendersSndhSongsOnTheAtariSt) {
     const std::string voice = QUIBREL_TEST_DATA "/sndh/timer-a-voice.sndh";
     const fs::path out = dir / "sndh.raw";
@@ -200,12 +200,50 @@ TEST_F(CliHifiTest, RendersSndhSongsOnTheAtariSt) {
         {hostile + "#9", 2, "the song has no such subtune"},
     };
     for (const auto& c : cases) {
+        for (const char* command : {"render", "export"}) {
+            SCOPED_TRACE(c.song + " " + command);
+            fs::remove(out);
+            run = command == std::string("render")
+                      ? runCli({"render", "--engine", "hifi", "--seconds", "1", c.song, out.string()})
+                      : runCli({"export", "--engine", "hifi", "--format", "wav16", c.song, out.string()});
+            EXPECT_EQ(run.status, c.status) << run.err;
+            EXPECT_NE(run.err.find(c.words), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists(out));
+        }
+    }
+}
+
+// An SNDH subtune exports for its length: its FRMS ticks at the song's tick
+// rate (three-subtunes.sndh, 200 Hz: subtune 3 lasts 6000 ticks), else 3
+// minutes fading to silence (timer-a-voice.sndh gives no length).
+TEST_F(CliHifiTest, ExportsSndhSubtunesForTheirLength) {
+    if (decoderFor("wav16").empty()) GTEST_SKIP() << "no WAV decoder";
+    const struct {
+        std::string song;
+        size_t samples;
+        bool fades;
+    } cases[] = {
+        {QUIBREL_TEST_DATA "/sndh/three-subtunes.sndh#3", 30 * 44100, false},
+        {QUIBREL_TEST_DATA "/sndh/timer-a-voice.sndh", 180 * 44100, true},
+    };
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.song);
-        fs::remove(out);
-        run = runCli({"render", "--engine", "hifi", "--seconds", "1", c.song, out.string()});
-        EXPECT_EQ(run.status, c.status) << run.err;
-        EXPECT_NE(run.err.find(c.words), std::string::npos) << run.err;
-        EXPECT_FALSE(fs::exists(out));
+        const fs::path out = dir / "sndh.wav";
+        const CliRun run = runCli({"export", "--engine", "hifi", "--format", "wav16", c.song, out.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Decoded decoded = decodeWith("wav16", out);
+        ASSERT_TRUE(decoded.ok);
+        EXPECT_EQ(decoded.samples.size(), c.samples);
+        if (c.fades && decoded.samples.size() == c.samples) {
+            const auto loudest = [&](size_t from, size_t count) {
+                int peak = 0;
+                for (size_t i = from; i < from + count; ++i)
+                    peak = std::max(peak, std::abs(int{decoded.samples[i]}));
+                return peak;
+            };
+            EXPECT_GT(loudest(100 * 44100, 44100), 10000);
+            EXPECT_LT(loudest(c.samples - 441, 441), 400);
+        }
     }
 }
 #endif
