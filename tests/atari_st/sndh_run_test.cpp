@@ -101,6 +101,13 @@ TEST(SndhRun, TimerVoiceSoundsAtItsTimersPitch) {
     EXPECT_NEAR(pitchOf(out), 640.0, 1.0);
 }
 
+// The tick the tag names calls play: Timer C at 200 Hz (divided by 64,
+// counting 192), its in-service bit cleared after each call.
+TEST(SndhRun, PlayIsCalledByTheTimerTheTagNames) {
+    const std::vector<float> out = renderSong("timer-c-tick.sndh", 1, 3 * kRate);
+    EXPECT_NEAR(pitchOf(out), 100.0, 1.0);
+}
+
 struct FailingStart {
     int subtune;
     SndhRunError error;
