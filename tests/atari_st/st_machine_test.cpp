@@ -114,6 +114,31 @@ TEST(StMachine, RunsOnlyAsFarAsItIsTold) {
     EXPECT_LT(machine.cycle(), target + 200);
 }
 
+struct OsCallCase {
+    int subtune;
+    uint8_t result;  // what the replay left at $600
+};
+
+class OsCall : public ::testing::TestWithParam<OsCallCase> {};
+
+// tests/data/sndh/src/os-calls.s: each call returns to its caller, in the
+// mode and on the stack the call promises.
+TEST_P(OsCall, IsAnsweredByTheStandIn) {
+    const OsCallCase c = GetParam();
+    const SndhSong song = readSndhFixture("os-calls.sndh");
+    Machine machine;
+    ASSERT_TRUE(machine.load(kLoad, song.program.data(), song.program.size()));
+    EXPECT_EQ(machine.call(kLoad + song.initAt, static_cast<uint32_t>(c.subtune), kBudget),
+              CallResult::Returned)
+        << machine.stopMessage();
+    EXPECT_EQ(machine.peek(0x600), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, OsCall,
+                         ::testing::Values(OsCallCase{1, 12},      // Giaccess
+                                           OsCallCase{2, 0x5A},    // Super
+                                           OsCallCase{3, 0xA5}));  // Supexec
+
 TEST(StMachine, RefusesRoutinesOutsideRam) {
     Machine machine;
     EXPECT_EQ(machine.call(0x10001, 1, kBudget), CallResult::NotInRam);
