@@ -108,6 +108,20 @@ TEST(SndhRun, PlayIsCalledByTheTimerTheTagNames) {
     EXPECT_NEAR(pitchOf(out), 100.0, 1.0);
 }
 
+// hostile.sndh's play never returns and its subtune 6 touches the STE's
+// DMA sound: the song still renders in full, the machine only as far as
+// the sound goes, and it says the song needs an STE.
+TEST(SndhRun, PlayThatNeverReturnsCannotHangTheRender) {
+    const SndhSong song = readSndhFixture("hostile.sndh");
+    std::unique_ptr<SndhRun> run;
+    ASSERT_EQ(atari_st::startSndh(run, song, 6, stConfig()), SndhRunError::Ok);
+    std::vector<float> out(2 * kRate);
+    EXPECT_EQ(atari_st::renderSndhFloat(*run, out.data(), 2 * kRate), 2 * kRate);
+    EXPECT_LT(run->machine.cycle(), 3ull * atari_st::kCpuHz);
+    EXPECT_FALSE(run->machine.stopped());
+    EXPECT_TRUE(run->machine.needsSte());
+}
+
 struct FailingStart {
     int subtune;
     SndhRunError error;

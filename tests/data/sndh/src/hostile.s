@@ -6,6 +6,7 @@
 |    vertical blank vector  7 reads an I/O address no ST device answers
 |  4 jumps to an odd address 8 writes the chip through a mirror with MOVEP
 |                              and reads a register back into $600
+| The play routine loops for ever.
         .text
 start:
         bra.w   init
@@ -45,4 +46,5 @@ mirror: move.l  #0x073F080F,%d0
         move.b  %d1,0x600.w
         rts
 exit:   rts
-play:   rts
+| Play never returns: the tick that called it stays in service.
+play:   bra.s   play
