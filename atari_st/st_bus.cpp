@@ -45,30 +45,8 @@ bool quietDevice(uint32_t address) {
            (address >= 0xFF8600 && address <= 0xFF860F);
 }
 
-}  // namespace
-
-uint16_t MachineState::ramWord(uint32_t address) const {
-    if (address + 1 >= ram.size()) return 0;
-    return static_cast<uint16_t>(ram[address] << 8 | ram[address + 1]);
-}
-
-uint32_t MachineState::ramLong(uint32_t address) const {
-    return static_cast<uint32_t>(ramWord(address)) << 16 | ramWord(address + 2);
-}
-
-void MachineState::setRamLong(uint32_t address, uint32_t value) {
-    if (address + 3 >= ram.size()) return;
-    for (int i = 0; i < 4; ++i) ram[address + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
-}
-
-void MachineState::chipWrite(uint64_t cycle, int reg, uint8_t value) {
-    if (reg < 0 || reg > 15) return;
-    chip[reg] = value & kChipMask[reg];
-    writes.push_back({cycle, static_cast<uint8_t>(reg), value});
-}
-
 // Byte-wide devices: the sound chip on the even bytes, the MFP on the odd.
-static BusResult ioRead(MachineState& m, uint32_t address, uint8_t& value) {
+BusResult ioRead(MachineState& m, uint32_t address, uint8_t& value) {
     value = 0xFF;
     if (address >= kChipFirst && address <= kChipLast) {
         if ((address & 3) == 0 && m.selected < 16) value = m.chip[m.selected];
@@ -95,7 +73,7 @@ static BusResult ioRead(MachineState& m, uint32_t address, uint8_t& value) {
     return BusResult::kBusError;
 }
 
-static BusResult ioWrite(MachineState& m, uint64_t cycle, uint32_t address, uint8_t value) {
+BusResult ioWrite(MachineState& m, uint64_t cycle, uint32_t address, uint8_t value) {
     if (address >= kChipFirst && address <= kChipLast) {
         if ((address & 3) == 0) m.selected = value;
         if ((address & 3) == 2) m.chipWrite(cycle, m.selected, value);
@@ -115,7 +93,7 @@ static BusResult ioWrite(MachineState& m, uint64_t cycle, uint32_t address, uint
 }
 
 // The stand-in: its code reads in any mode; its ports answer the supervisor.
-static BusResult standInRead(MachineState& m, const BusCycle& cycle, uint32_t offset, uint16_t& value) {
+BusResult standInRead(MachineState& m, const BusCycle& cycle, uint32_t offset, uint16_t& value) {
     if (offset < kRomBytes) {
         if (cycle.functionCode == FunctionCode::kSupervisorProgram && offset >= kRomUnhandled &&
             m.unhandledVector < 0)
@@ -132,7 +110,7 @@ static BusResult standInRead(MachineState& m, const BusCycle& cycle, uint32_t of
     return BusResult::kOk;
 }
 
-static BusResult standInWrite(MachineState& m, const BusCycle& cycle, uint32_t offset, uint16_t value) {
+BusResult standInWrite(MachineState& m, const BusCycle& cycle, uint32_t offset, uint16_t value) {
     if (offset < kRomBytes || !supervisor(cycle)) return BusResult::kBusError;
     uint32_t& port = m.ports[(offset - kPortReturned) / 4];
     port = (offset & 2) != 0 ? (port & 0xFFFF0000u) | value : (port & 0xFFFFu) | uint32_t{value} << 16;
@@ -143,8 +121,30 @@ static BusResult standInWrite(MachineState& m, const BusCycle& cycle, uint32_t o
     return BusResult::kOk;
 }
 
-static bool inStandIn(uint32_t address) {
+bool inStandIn(uint32_t address) {
     return address >= kStandInBase && address < kStandInBase + kPortEnd;
+}
+
+}  // namespace
+
+uint16_t MachineState::ramWord(uint32_t address) const {
+    if (address + 1 >= ram.size()) return 0;
+    return static_cast<uint16_t>(ram[address] << 8 | ram[address + 1]);
+}
+
+uint32_t MachineState::ramLong(uint32_t address) const {
+    return static_cast<uint32_t>(ramWord(address)) << 16 | ramWord(address + 2);
+}
+
+void MachineState::setRamLong(uint32_t address, uint32_t value) {
+    if (address + 3 >= ram.size()) return;
+    for (int i = 0; i < 4; ++i) ram[address + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+void MachineState::chipWrite(uint64_t cycle, int reg, uint8_t value) {
+    if (reg < 0 || reg > 15) return;
+    chip[reg] = value & kChipMask[reg];
+    writes.push_back({cycle, static_cast<uint8_t>(reg), value});
 }
 
 m68k::BusResult MachineState::readWord(const BusCycle& cycle, uint16_t& value) {
