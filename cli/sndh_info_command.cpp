@@ -36,7 +36,7 @@ void printText(const SndhSong& song, const std::string& path) {
         const std::string name = subtune.name.empty() ? "" : printableSongText(subtune.name) + ", ";
         std::printf("  %2zu:      %s%s\n", i + 1, name.c_str(), lengthText(subtune, song.tick.hz).c_str());
     }
-    std::printf("note:      SNDH songs are not played yet: they need an emulated Atari ST\n");
+    std::printf("note:      SNDH songs play on an emulated Atari ST with render and export --engine hifi\n");
 }
 
 void printJson(const SndhSong& song, const std::string& path) {

@@ -55,7 +55,7 @@ struct PcmBlock {
 
 // `at`: the block's first sample in the song, for the fade.
 EncodeError encodeBlock(SongPcm& pcm, PcmBlock& block, Encoder& encoder, int64_t at, size_t count) {
-    if (pcm.hifi) {
+    if (songPcmIsHifi(pcm)) {
         if (!renderSongPcmFloat(pcm, block.floats.data(), kStreamBufferSamples))
             return EncodeError::WriteFailed;
         applyFade(pcm.fade, at, block.floats.data(), static_cast<int64_t>(count), pcm.channels);

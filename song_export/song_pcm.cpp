@@ -17,6 +17,10 @@
 #include "song_export/export_status.h"
 #include "song_export/failure_text.h"
 #include "sound/hifi_sound.h"
+#ifdef QUIBREL_ST_MACHINE
+#include "formats/sndh_file.h"
+#include "sound/sndh_sound.h"
+#endif
 
 namespace {
 
@@ -80,8 +84,48 @@ bool loadSongPcm(const std::string& path, const SettingChoices& settings, const 
     return true;
 }
 
+#ifdef QUIBREL_ST_MACHINE
+// An SNDH song's subtune for its length, with the song's title and composer.
+bool loadSndhPcm(const std::string& path, const SoundSettings& sound, SongPcm& pcm, std::string& failure,
+                 int& status) {
+    std::string file;
+    int asked = 0;
+    splitSubtunePath(path, file, asked);
+    SndhSong song;
+    const SongReadResult read = readSndhFile(file.c_str(), song);
+    if (read.error != SongReadError::Ok) {
+        failure = songReadFailure(read);
+        status = readExitStatus(read.error);
+        return false;
+    }
+    const int subtune = sndhSubtuneFor(song, asked);
+    if (subtune == 0) {
+        failure = "the song has no such subtune";
+        status = kExitNoSuchSubtune;
+        return false;
+    }
+    if (!startSndhSound(pcm.sndh, song, subtune, sound, true, failure)) {
+        status = kExitHifiRefused;
+        return false;
+    }
+    const uint32_t rate = soundRate(sound);
+    const SndhLength length = sndhLength(song, subtune, sound, rate);
+    pcm.rate = static_cast<int>(rate);
+    pcm.channels = hifiChannels(pcm.sndh->engine->config);
+    pcm.samples = length.samples;
+    pcm.fade = length.fade;
+    pcm.tags.title = songTextUtf8(song.title);
+    pcm.tags.artist = songTextUtf8(song.composer);
+    titleByFileName(file, pcm);
+    return true;
+}
+#endif
+
 bool loadHifiSongPcm(const std::string& path, const SoundSettings& sound, SongPcm& pcm, std::string& failure,
                      int& status) {
+#ifdef QUIBREL_ST_MACHINE
+    if (isSndhPath(path)) return loadSndhPcm(path, sound, pcm, failure, status);
+#endif
     if (!readRecordOnly(path, pcm, failure, status)) return false;
     pcm.hifi = std::make_unique<HifiSongPlayer>();
     if (!startHifiSound(*pcm.hifi, pcm.song, sound, true, failure)) {
@@ -97,7 +141,17 @@ bool loadHifiSongPcm(const std::string& path, const SoundSettings& sound, SongPc
     return true;
 }
 
+bool songPcmIsHifi(const SongPcm& pcm) {
+#ifdef QUIBREL_ST_MACHINE
+    if (pcm.sndh) return true;
+#endif
+    return pcm.hifi != nullptr;
+}
+
 bool renderSongPcmFloat(SongPcm& pcm, float* out, int count) {
+#ifdef QUIBREL_ST_MACHINE
+    if (pcm.sndh) return atari_st::renderSndhFloat(*pcm.sndh, out, count) == count;
+#endif
     return renderHifiFloat(*pcm.hifi->engine, out, count) == count;
 }
 

@@ -168,6 +168,86 @@ TEST_F(CliHifiTest, BatchExportThroughTheHifiEngine) {
     }
 }
 
+#ifdef QUIBREL_SNDH
+// An SNDH song renders on the emulated Atari ST: the timer voice of
+// timer-a-voice.sndh at its 640 Hz, its subtune named after '#'. A replay
+// that crashes or loops in init and a subtune the song lacks fail render
+// and export with their status and words, and leave no file.
+TEST_F(CliHifiTest, RendersSndhSongsOnTheAtariSt) {
+    const std::string voice = QUIBREL_TEST_DATA "/sndh/timer-a-voice.sndh";
+    const fs::path out = dir / "sndh.raw";
+    CliRun run = runCli({"render", "--engine", "hifi", "--seconds", "2", voice + "#1", out.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint8_t> bytes = readBytes(out.string());
+    ASSERT_EQ(bytes.size(), 2u * 2 * 44100);
+    int crossings = 0;
+    int16_t last = 0;
+    for (size_t i = 44100; i < 2 * 44100; ++i) {
+        const auto sample = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        if (last < 0 && sample >= 0) ++crossings;
+        last = sample;
+    }
+    EXPECT_NEAR(crossings, 640, 1);
+
+    const std::string hostile = QUIBREL_TEST_DATA "/sndh/hostile.sndh";
+    const struct {
+        std::string song;
+        int status;
+        const char* words;
+    } cases[] = {
+        {hostile + "#2", 6, "illegal instruction (vector 4) at $"},
+        {hostile + "#1", 6, "did not return within 4 seconds"},
+        {hostile + "#9", 2, "the song has no such subtune"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"render", "export"}) {
+            SCOPED_TRACE(c.song + " " + command);
+            fs::remove(out);
+            run = command == std::string("render")
+                      ? runCli({"render", "--engine", "hifi", "--seconds", "1", c.song, out.string()})
+                      : runCli({"export", "--engine", "hifi", "--format", "wav16", c.song, out.string()});
+            EXPECT_EQ(run.status, c.status) << run.err;
+            EXPECT_NE(run.err.find(c.words), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists(out));
+        }
+    }
+}
+
+// An SNDH subtune exports for its length: its FRMS ticks at the song's tick
+// rate (three-subtunes.sndh, 200 Hz: subtune 3 lasts 6000 ticks), else 3
+// minutes fading to silence (timer-a-voice.sndh gives no length).
+TEST_F(CliHifiTest, ExportsSndhSubtunesForTheirLength) {
+    if (decoderFor("wav16").empty()) GTEST_SKIP() << "no WAV decoder";
+    const struct {
+        std::string song;
+        size_t samples;
+        bool fades;
+    } cases[] = {
+        {QUIBREL_TEST_DATA "/sndh/three-subtunes.sndh#3", 30 * 44100, false},
+        {QUIBREL_TEST_DATA "/sndh/timer-a-voice.sndh", 180 * 44100, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.song);
+        const fs::path out = dir / "sndh.wav";
+        const CliRun run = runCli({"export", "--engine", "hifi", "--format", "wav16", c.song, out.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Decoded decoded = decodeWith("wav16", out);
+        ASSERT_TRUE(decoded.ok);
+        EXPECT_EQ(decoded.samples.size(), c.samples);
+        if (c.fades && decoded.samples.size() == c.samples) {
+            const auto loudest = [&](size_t from, size_t count) {
+                int peak = 0;
+                for (size_t i = from; i < from + count; ++i)
+                    peak = std::max(peak, std::abs(int{decoded.samples[i]}));
+                return peak;
+            };
+            EXPECT_GT(loudest(100 * 44100, 44100), 10000);
+            EXPECT_LT(loudest(c.samples - 441, 441), 400);
+        }
+    }
+}
+#endif
+
 // A YM6 song clocked at 100 Hz steps 12.5 times a second, less than once a
 // frame at 50 Hz: the formats path reads it, the hi-fi engine cannot play
 // it. Status 6, the reason on standard error, no file.

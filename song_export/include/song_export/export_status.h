@@ -12,6 +12,8 @@ inline constexpr int kExitTooLong = 4;  // the song is too long for a WAV file
 // The hi-fi engine cannot play the song: its chip clock and frame rate give
 // frames shorter than a chip step (or the resampler failed).
 inline constexpr int kExitHifiRefused = 6;
+// A subtune the SNDH song does not have: wrong usage.
+inline constexpr int kExitNoSuchSubtune = 2;
 
 // A song the classic loader refuses: 10 + its load result.
 inline constexpr int kExitLoadBase = 10;
