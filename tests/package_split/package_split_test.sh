@@ -11,6 +11,9 @@ version=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "package_split_test: $*" >&2; exit 1; }
+# grep that reads its input to the end: with pipefail, grep -q leaving early
+# would end the writer with SIGPIPE and fail the check that just matched.
+has() { grep "$@" >/dev/null; }
 
 cpack -G DEB -B "$scratch/out" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
@@ -53,6 +56,6 @@ check audacious-plugin-quibrel sound "libquibrel0 (= $version)|libaudcore5" \
   "usr/lib/$arch/audacious/Input/quibrel.so"
 
 # The library's shlibs name its package, so that programs built on it depend on it.
-dpkg-deb --ctrl-tarfile "$scratch/out/libquibrel0_${version}_"*.deb | tar -xO ./shlibs | grep -qx "libquibrel 0 libquibrel0 (= $version)" ||
+dpkg-deb --ctrl-tarfile "$scratch/out/libquibrel0_${version}_"*.deb | tar -xO ./shlibs | has -x "libquibrel 0 libquibrel0 (= $version)" ||
   fail "libquibrel0 has no shlibs line for libquibrel.so.0"
 echo "package_split_test: ok"

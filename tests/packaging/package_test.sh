@@ -11,6 +11,9 @@ version=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "package_test: $*" >&2; exit 1; }
+# grep that reads its input to the end: with pipefail, grep -q leaving early
+# would end the writer with SIGPIPE and fail the check that just matched.
+has() { grep "$@" >/dev/null; }
 
 cpack -G DEB -B "$scratch/out" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
@@ -26,7 +29,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ "$(field Maintainer)" =~ ^.+\ \<.+@.+\>$ ]] || fail "Maintainer: $(field Maintainer)"
 # The description presents each of the three programs.
 for program in quibrel-player quibrel-cli quibrel; do
-  field Description | grep -q -- " - $program[ ,]" || fail "the description does not present $program"
+  field Description | has -- " - $program[ ,]" || fail "the description does not present $program"
 done
 depends=$(field Depends)
 echo "Depends: $depends"
@@ -70,10 +73,10 @@ wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 
 for program in quibrel quibrel-cli quibrel-player; do
   [ -x "$root/usr/bin/$program" ] || fail "$program is not executable"
-  file "$root/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
+  file "$root/usr/bin/$program" | has ', stripped' || fail "$program is not stripped"
 done
 for size in 16 22 24 32 48 64 128 256; do
-  file "$root/usr/share/icons/hicolor/${size}x${size}/apps/quibrel.png" | grep -q "PNG image data, $size x $size" ||
+  file "$root/usr/share/icons/hicolor/${size}x${size}/apps/quibrel.png" | has "PNG image data, $size x $size" ||
     fail "the ${size}x${size} icon is not a PNG of that size"
 done
 bad=$(cd "$root" && find . -type d ! -perm 0755; find . -type f ! -perm 0644 ! -path ./usr/bin/\*)
@@ -83,10 +86,10 @@ bad=$(cd "$root" && find . -type d ! -perm 0755; find . -type f ! -perm 0644 ! -
 "$root/usr/bin/quibrel-cli" export "$root/usr/share/quibrel/songs/demo-ym3.ym" "$scratch/demo.wav"
 [ "$(head -c 4 "$scratch/demo.wav")" = RIFF ] || fail "the packaged quibrel-cli wrote no WAV file"
 for page in quibrel quibrel-cli quibrel-player; do
-  zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "$page.1.gz is no manual page"
+  zcat "$root/usr/share/man/man1/$page.1.gz" | has '^\.SH EXIT STATUS' || fail "$page.1.gz is no manual page"
 done
 # The packaged player answers --help and --version without a display.
-env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/quibrel-player" --version | grep -qx "quibrel-player $version" ||
+env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/quibrel-player" --version | has -x "quibrel-player $version" ||
   fail "quibrel-player --version does not say $version"
 
 desktop-file-validate "$root/usr/share/applications/quibrel.desktop"
@@ -99,7 +102,7 @@ grep -q '^50:audio/x-ym:\*\.ym$' "$scratch/mime/globs2" || fail "the MIME databa
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.quibrel.Quibrel.metainfo.xml" >/dev/null
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/org.quibrel.Quibrel.metainfo.xml" ||
   fail "the metainfo's releases do not start with $version"
-zcat "$root/usr/share/doc/quibrel/changelog.gz" | head -1 | grep -q "^quibrel ($version) " ||
+zcat "$root/usr/share/doc/quibrel/changelog.gz" | sed -n 1p | has "^quibrel ($version) " ||
   fail "the changelog's first entry is not $version"
 
 if command -v lintian >/dev/null; then
