@@ -115,6 +115,24 @@ void blockDc(HifiEngine& engine, float* samples, int32_t count) {
     }
 }
 
+// The DC blocker turns a step from silence to the loudest chord into an
+// excursion as large as the chord's whole swing, and the resampler rings
+// at it: real songs went past full scale thousands of times a minute. Above
+// a knee the peaks bend smoothly (slope 1 at the knee) towards -0.5 dBFS
+// and never reach it; below it, where the music sits, nothing changes.
+constexpr float kLimitKnee = 0.85f;
+const float kLimitCeiling = static_cast<float>(std::pow(10.0, -0.5 / 20.0));
+
+void limitPeaks(float* samples, int32_t count) {
+    const float room = kLimitCeiling - kLimitKnee;
+    for (int32_t i = 0; i < count; ++i) {
+        const float size = std::fabs(samples[i]);
+        if (size <= kLimitKnee) continue;
+        const float bent = kLimitKnee + room * std::tanh((size - kLimitKnee) / room);
+        samples[i] = std::copysign(bent, samples[i]);
+    }
+}
+
 uint64_t stepsSinceStart(const HifiEngine& engine) {
     return engine.chip.stepTime - engine.resamplerStart;
 }
@@ -196,6 +214,7 @@ HifiResult createHifiEngine(std::unique_ptr<HifiEngine>& engine, const HifiSong&
 int32_t renderHifiFloat(HifiEngine& engine, float* out, int32_t count) {
     const int32_t produced = resampleInto(engine, out, count);
     blockDc(engine, out, produced);
+    limitPeaks(out, produced * hifiChannels(engine.config));
     return produced;
 }
 

@@ -229,9 +229,10 @@ TEST(MachineStereo, EqualPowerPanning) {
 }
 
 // Three voices at full level, in phase at 1 kHz: on every machine and in
-// every layout the output peaks at or below -0.5 dBFS once the DC blocker
-// has settled; one voice alone at level 15 reaches within 12 dB of full
-// scale.
+// every layout the output peaks at or below -0.5 dBFS, once the DC blocker
+// has settled and also at the step from silence at the start (the blocker
+// makes that as large as the chord's whole swing); one voice alone at
+// level 15 reaches within 12 dB of full scale.
 TEST(MachineHeadroom, NoClippingAndNoBuriedVoice) {
     const double ceiling = std::pow(10.0, -0.5 / 20.0);
     const double floor = std::pow(10.0, -12.0 / 20.0);
@@ -254,6 +255,9 @@ TEST(MachineHeadroom, NoClippingAndNoBuriedVoice) {
             float peak = 0.0f;
             for (size_t i = loud.size() / 2; i < loud.size(); ++i) peak = std::max(peak, std::fabs(loud[i]));
             EXPECT_LE(peak, ceiling);
+            float stepPeak = 0.0f;
+            for (const float sample : loud) stepPeak = std::max(stepPeak, std::fabs(sample));
+            EXPECT_LE(stepPeak, ceiling) << "at the step from silence";
             const std::vector<float> single =
                 engineOutput(HeldTone(toneFrame(125, 15)), machine, layout, 1.0);
             float singlePeak = 0.0f;
