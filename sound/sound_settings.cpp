@@ -90,6 +90,13 @@ StereoLayout songStereo(const SoundSettings& settings, const SongRecord& song) {
                                                     : machineStereo(songMachine(settings, song));
 }
 
+int playerChannels(const SoundSettings& settings) {
+    if (settings.engine == SoundEngine::Classic) return 1;
+    if (settings.stereo != StereoLayout::Machine) return settings.stereo == StereoLayout::Mono ? 1 : 2;
+    if (settings.machine == SoundMachine::Song) return 2;
+    return machineStereo(settings.machine) == StereoLayout::Mono ? 1 : 2;
+}
+
 std::string soundMachineText(const SoundSettings& settings, uint32_t clockHz) {
     if (settings.engine == SoundEngine::Classic) return "";
     SongRecord song;

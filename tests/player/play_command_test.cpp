@@ -493,12 +493,22 @@ TEST(PlayOffTerminal, ForeverPlaysOnUntilEnded) {
     EXPECT_EQ(run.text("out").find("end  1/1"), std::string::npos) << run.text("out");
 }
 
-// --engine hifi at 48 kHz, asked for or by default: the song as render
-// --engine hifi gives it, a song the hi-fi engine cannot play reported and
-// passed over.
-class PlayHifi : public ::testing::TestWithParam<std::vector<std::string>> {};
+// The hi-fi engine at 48 kHz, asked for or by default: the song (a CPC
+// song, in ABC stereo by default) as render --engine hifi gives it with the
+// same settings, left and right interleaved where the layout is stereo; a
+// song the hi-fi engine cannot play reported and passed over.
+struct HifiCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    StereoLayout stereo;  // as the arguments give it
+    int separation;       // as the arguments give it
+    const char* shown;    // the machine in the start line
+};
+
+class PlayHifi : public ::testing::TestWithParam<HifiCase> {};
 
 TEST_P(PlayHifi, AsItsRender) {
+    const HifiCase& c = GetParam();
     PlayRun run;
     Ym56Song slow;
     slow.clockHz = 100;
@@ -507,24 +517,30 @@ TEST_P(PlayHifi, AsItsRender) {
     std::ofstream(run.at("slow.ym"), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const std::string song = kFormats + "ym5-timer-drums-60hz.ym";
-    const std::string command = run.playCommand(withSongs(GetParam(), {run.at("slow.ym"), song})) + " > " +
+    const std::string command = run.playCommand(withSongs(c.arguments, {run.at("slow.ym"), song})) + " > " +
                                 shellQuoted(run.at("out")) + " 2> " + shellQuoted(run.at("err")) +
                                 " < /dev/null; echo $?";
     EXPECT_EQ(shellOutput(command), "32\n");
     EXPECT_NE(run.text("err").find("slow.ym: the hi-fi engine cannot play it"), std::string::npos)
         << run.text("err");
-    EXPECT_NE(run.text("out").find(" (YM5, 0:03, Amstrad CPC, ABC stereo) "), std::string::npos)
+    EXPECT_NE(run.text("out").find(std::string(" (YM5, 0:03, ") + c.shown + ") "), std::string::npos)
         << run.text("out");
     const SongRecord record = songAt(song);
     HifiSongPlayer player;
-    // The song's own machine, in one channel.
     SoundSettings sound;
     sound.engine = SoundEngine::Hifi;
-    ASSERT_EQ(startHifiSong(player, record, 48000, hifiMachineFor(sound, record)), HifiResult::Ok);
+    sound.rate = 48000;
+    sound.stereo = c.stereo;
+    sound.separation = c.separation;
+    std::string problem;
+    ASSERT_TRUE(startHifiSound(player, record, sound, true, problem)) << problem;
+    const int channels = hifiChannels(player.engine->config);
+    ASSERT_EQ(channels, c.stereo == StereoLayout::Mono ? 1 : 2);
     const auto length = static_cast<int>(hifiSongSampleCount(record, 48000));
-    std::vector<int16_t> expected(static_cast<size_t>(length));
+    std::vector<int16_t> expected(static_cast<size_t>(length) * static_cast<size_t>(channels));
     for (int at = 0; at < length; at += 8192)
-        renderHifi(*player.engine, expected.data() + at, std::min(8192, length - at));
+        renderHifi(*player.engine, expected.data() + static_cast<ptrdiff_t>(at) * channels,
+                   std::min(8192, length - at));
     // The capture starts at the first sound: so does the expected.
     const auto lead = std::find_if(expected.begin(), expected.end(), [](int16_t s) { return s != 0; });
     const std::vector<int16_t> heard = run.captured();
@@ -532,12 +548,54 @@ TEST_P(PlayHifi, AsItsRender) {
     EXPECT_TRUE(std::equal(lead, expected.end(), heard.begin()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, PlayHifi,
-                         ::testing::Values(std::vector<std::string>{"--engine", "hifi", "--rate", "48000"},
-                                           std::vector<std::string>{"--rate", "48000"}),
-                         [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
-                             return info.param.size() > 2 ? "Chosen" : "ByDefault";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Engines, PlayHifi,
+    ::testing::Values(
+        HifiCase{"Chosen",
+                 {"--engine", "hifi", "--rate", "48000"},
+                 StereoLayout::Machine,
+                 100,
+                 "Amstrad CPC, ABC stereo"},
+        HifiCase{"ByDefault", {"--rate", "48000"}, StereoLayout::Machine, 100, "Amstrad CPC, ABC stereo"},
+        HifiCase{"OtherLayout",
+                 {"--rate", "48000", "--stereo", "cba", "--separation", "50"},
+                 StereoLayout::Cba,
+                 50,
+                 "Amstrad CPC, CBA stereo"},
+        HifiCase{"Mono", {"--rate", "48000", "--stereo", "mono"}, StereoLayout::Mono, 100, "Amstrad CPC"}),
+    [](const ::testing::TestParamInfo<HifiCase>& info) { return std::string(info.param.name); });
+
+// A tone on voice A alone in ABC stereo at 100 %: all of it on the left, the
+// right silent, in what the sound card takes.
+TEST(PlayOffTerminal, VoiceAInAbcStereoIsHeardOnTheLeftOnly) {
+    PlayRun run;
+    Ym56Song tone;
+    Frame16 frame{};
+    frame[0] = 0x1C;  // tone A: period 284, about 440 Hz at 2 MHz
+    frame[1] = 0x01;
+    frame[7] = 0x3E;  // tone A on, everything else off
+    frame[8] = 15;
+    tone.frames.assign(50, frame);
+    const std::vector<uint8_t> bytes = ym56MemberBytes(tone);
+    std::ofstream(run.at("tone.ym"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::string command = run.playCommand({"--stereo", "abc", run.at("tone.ym")}) + " > " +
+                                shellQuoted(run.at("out")) + " 2> " + shellQuoted(run.at("err")) +
+                                " < /dev/null; echo $?";
+    EXPECT_EQ(shellOutput(command), "0\n") << run.text("err");
+    EXPECT_NE(run.text("out").find("(YM6, 0:01, Atari ST, ABC stereo)"), std::string::npos)
+        << run.text("out");
+    const std::vector<int16_t> heard = run.captured();
+    ASSERT_GE(heard.size(), 2u * 44100u * 9u / 10u) << "a second of stereo frames, less the lead";
+    ASSERT_EQ(heard.size() % 2, 0u);
+    int left = 0, right = 0;
+    for (size_t i = 0; i + 1 < heard.size(); i += 2) {
+        left = std::max(left, std::abs(static_cast<int>(heard[i])));
+        right = std::max(right, std::abs(static_cast<int>(heard[i + 1])));
+    }
+    EXPECT_GT(left, 8000);
+    EXPECT_EQ(right, 0);
+}
 
 // Without a sound card (ALSA asked for a card that is not there), the sound
 // library's own "ALSA lib ..." lines stay off the terminal: standard error

@@ -43,27 +43,32 @@ TEST(QuibrelPlayer, PlaysASongFromTheCommandLineAsRenderDoes) {
 }
 
 TEST(QuibrelPlayer, AFreshSessionPlaysTheSongAsItsMachine) {
-    constexpr size_t kHeard = 44100 * 2;
+    constexpr size_t kHeard = 44100 * 2;  // frames
     RunFolder folder;
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (folder / "no-bus").string()).c_str(), 1);
     PlayerProcess run(folder);
     run.start({kDemoYm3});
-    ASSERT_TRUE(run.waitForSamples(kHeard, std::chrono::seconds(30)));
+    ASSERT_TRUE(run.waitForSamples(2 * kHeard, std::chrono::seconds(30)));
     run.stop();
     const std::vector<int16_t> heard = run.captured();
     const SongRecord record = songAt(kDemoYm3);
     HifiSongPlayer player;
     std::string problem;
-    ASSERT_TRUE(startHifiSound(player, record, defaultSoundSettings(SoundUse::Listening), false, problem))
+    ASSERT_TRUE(startHifiSound(player, record, defaultSoundSettings(SoundUse::Listening), true, problem))
         << problem;
+    // An Atari ST song is mono: the player carries it in both channels.
+    ASSERT_EQ(hifiChannels(player.engine->config), 1);
     std::vector<int16_t> expected(kHeard * 2);
     for (size_t at = 0; at < expected.size(); at += 8192)
         renderHifi(*player.engine, expected.data() + at,
                    static_cast<int>(std::min<size_t>(8192, expected.size() - at)));
     // The hi-fi engine's silence is 0, which the capture leaves out at its start.
     const auto lead = std::find_if(expected.begin(), expected.end(), [](int16_t x) { return x != 0; });
-    ASSERT_GE(heard.size(), kHeard);
-    EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(kHeard), lead));
+    ASSERT_GE(heard.size(), 2 * kHeard);
+    for (size_t i = 0; i < kHeard; ++i) {
+        ASSERT_EQ(heard[2 * i], lead[static_cast<std::ptrdiff_t>(i)]) << "left, frame " << i;
+        ASSERT_EQ(heard[2 * i + 1], lead[static_cast<std::ptrdiff_t>(i)]) << "right, frame " << i;
+    }
 }
 
 // What a command prints on its standard output and error, and its status.

@@ -74,6 +74,27 @@ TEST(SoundSettings, EachUseHasItsDefaultEngine) {
     }
 }
 
+// Two channels wherever a song may be stereo; the classic engine is mono.
+TEST(SoundSettings, PlayerChannelsAllowForEverySongTheSettingsPlay) {
+    const SoundSettings hifi = defaultSoundSettings(SoundUse::Listening);
+    const struct {
+        SoundMachine machine;
+        StereoLayout stereo;
+        int channels;
+    } cases[] = {
+        {SoundMachine::Song, StereoLayout::Machine, 2},    {SoundMachine::Song, StereoLayout::Mono, 1},
+        {SoundMachine::AtariSt, StereoLayout::Machine, 1}, {SoundMachine::Cpc, StereoLayout::Machine, 2},
+        {SoundMachine::Ideal, StereoLayout::Machine, 1},   {SoundMachine::Ideal, StereoLayout::Cab, 2}};
+    for (const auto& c : cases) {
+        SoundSettings settings = hifi;
+        settings.machine = c.machine;
+        settings.stereo = c.stereo;
+        EXPECT_EQ(playerChannels(settings), c.channels) << soundMachineName(c.machine);
+        settings.engine = SoundEngine::Classic;
+        EXPECT_EQ(playerChannels(settings), 1);
+    }
+}
+
 // What the fronts show: the machine by the song's clock or as chosen, the
 // layout where not mono, nothing for the classic engine.
 TEST(SoundSettings, MachineTextNamesTheMachineAndItsStereo) {

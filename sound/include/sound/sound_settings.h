@@ -64,6 +64,11 @@ StereoLayout machineStereo(SoundMachine machine);
 // The layout a song plays in with these settings (never Machine).
 StereoLayout songStereo(const SoundSettings& settings, const SongRecord& song);
 
+// The channels a player carries for these settings, the same for every
+// song: 2 where some song may play in stereo (a layout chosen, or the
+// machine left to the song or chosen with a stereo layout of its own), else 1.
+int playerChannels(const SoundSettings& settings);
+
 // What the fronts show of the machine a song of this clock plays as: its
 // words, with the stereo layout where it is not mono ("Amstrad CPC, ABC
 // stereo"); empty with the classic engine, which sounds as no machine.
