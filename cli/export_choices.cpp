@@ -37,8 +37,13 @@ void checkEngineChoices(CLI::App& command, const ExportChoices& choices) {
         throw CLI::ValidationError("--dc-block", "the hi-fi engine's output is free of DC already");
 }
 
-// The rules CLI11 cannot say by itself, checked once the command is parsed.
-void checkChoices(CLI::App& command, const ExportChoices& choices) {
+// The rules CLI11 cannot say by itself, checked once the command is parsed;
+// an engine not chosen is the default of the export asked for.
+void checkChoices(CLI::App& command, ExportChoices& choices) {
+    const CLI::Option* engine = command.get_option_no_throw("--engine");
+    if (engine == nullptr || engine->count() == 0)
+        choices.sound.engine =
+            defaultSoundEngine(choices.format.empty() ? SoundUse::RawSamples : SoundUse::EncodedExport);
     if (choices.outputDir.empty() && choices.files.size() != 2)
         throw CLI::ValidationError("export", "takes SONG OUT.wav, or --output-dir DIR and songs or folders");
     checkEngineChoices(command, choices);
@@ -56,21 +61,26 @@ void addExportChoices(CLI::App& command, ExportChoices& choices) {
         .add_option("--format", choices.format,
                     "Write 16-bit WAV, FLAC, Ogg Vorbis, Ogg Opus or MP3 instead of the classic 8-bit WAV, "
                     "with the song's title, author and comment as tags (a YM2/YM3 song's title is its "
-                    "file name); with --engine hifi the default is wav16")
+                    "file name), through the hi-fi engine at the song's machine unless --engine classic; "
+                    "with --engine hifi the default is wav16")
         ->check(CLI::IsMember({"wav16", "flac", "ogg", "opus", "mp3"}))
         ->option_text("wav16|flac|ogg|opus|mp3");
     command
         .add_option("--rate", choices.rate,
-                    "Output rate in Hz: with --format, the classic engine's 22050 Hz converted by libsoxr "
-                    "at high quality (default 22050); with --engine hifi, 44100 (the default) or 48000; "
-                    "opus is always 48000")
+                    "Output rate in Hz: with the hi-fi engine, 44100 (the default) or 48000; with --format "
+                    "and --engine classic, the classic engine's 22050 Hz converted by libsoxr at high "
+                    "quality (default 22050); opus is always 48000")
         ->check(CLI::IsMember({22050, 44100, 48000}))
         ->option_text("22050|44100|48000");
     command.add_flag("--dc-block", choices.dcBlock,
-                     "With --format: remove the classic engine's constant offset (its silence sits at the "
+                     "With --format and --engine classic: remove the classic engine's constant offset (its "
+                     "silence sits at the "
                      "bottom of the range) at half level, so that other players do not click at the start "
                      "and the end");
-    addEngineOption(command, choices.sound.engine);
+    addEngineOption(command, choices.sound.engine,
+                    std::string(soundEngineName(defaultSoundEngine(SoundUse::EncodedExport))) +
+                        " with --format, " + soundEngineName(defaultSoundEngine(SoundUse::RawSamples)) +
+                        " for the 8-bit WAV");
     addMachineOptions(command, choices.sound);
     addSongEndOptions(command, choices.sound, "--loops", "With --format or --engine hifi: ");
     CLI::Option* folder =

@@ -1,7 +1,8 @@
 // The export command beyond the classic Wave Sample: an encoded format, an
-// output rate, DC removal, the hi-fi engine, and batch conversion of songs
-// and folders into a folder on every core. The classic export (one song,
-// one file, none of these options) runs exactly as before.
+// output rate, DC removal, the hi-fi engine (the default of an encoded
+// format), and batch conversion of songs and folders into a folder on every
+// core. The classic export (one song, one file, none of these options) runs
+// exactly as before.
 #pragma once
 
 #include <string>
@@ -14,10 +15,12 @@
 
 struct ExportChoices {
     std::vector<std::string> files;  // SONG OUT.wav; with --output-dir, songs and folders
-    std::string format;              // empty: the classic 8-bit WAV (with the hi-fi engine: wav16)
+    std::string format;              // empty: the classic 8-bit WAV (with --engine hifi: wav16)
     int rate = 0;                    // 0: the format's own default (the hi-fi engine's: kDefaultHifiRate)
     bool dcBlock = false;
-    SoundSettings sound;    // the engine; its rate follows from the format and `rate`
+    // The engine (unless chosen, the default for the export asked: encoded or
+    // the plain WAV); its rate follows from the format and `rate`.
+    SoundSettings sound = defaultSoundSettings(SoundUse::RawSamples);
     std::string outputDir;  // set: a batch
     int jobs = 0;           // 0: one per core the program may use
 };

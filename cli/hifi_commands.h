@@ -2,8 +2,8 @@
 // render and play, the usage rules that keep the two engines' options apart,
 // render through the hi-fi engine (with `--rate` and `--float`), and the
 // engine started on a song with its refusal in words. Export runs it
-// through the encoded exports (export_choices.h, export_job.h). The classic
-// engine stays the default; none of this changes what it writes.
+// through the encoded exports (export_choices.h, export_job.h). Which engine
+// a command takes by default comes from the sound settings (SoundUse).
 #pragma once
 
 #include <cstdint>
@@ -15,14 +15,15 @@
 #include "sound/sound_settings.h"
 
 struct EngineChoices {
-    SoundSettings sound;   // the engine and its rate (0: the engine's own)
+    SoundSettings sound;   // the engine and its rate (0: the engine's own): start from defaultSoundSettings
     bool asFloat = false;  // render: 32-bit float samples instead of 16-bit
 };
 
-// Adds --engine. Once parsed, refuseClassicSettings throws a usage error
+// Adds --engine, its help naming the engine the command takes without it
+// (whichByDefault). Once parsed, refuseClassicSettings throws a usage error
 // for an option of the classic engine (--waveform, --volume-curve,
 // --drum-width, --classic) given with --engine hifi.
-CLI::Option* addEngineOption(CLI::App& command, SoundEngine& engine);
+CLI::Option* addEngineOption(CLI::App& command, SoundEngine& engine, const std::string& whichByDefault);
 void refuseClassicSettings(CLI::App& command);
 // Adds --machine, --stereo and --separation; refuseHifiSettings throws a
 // usage error for any of them given with the classic engine.

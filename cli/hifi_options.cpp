@@ -26,7 +26,7 @@ std::string joined(const std::vector<std::string>& names) {
 }
 
 const std::string kRateHelp =
-    "With --engine hifi: the output rate in Hz (default " + std::to_string(kDefaultHifiRate) + ")";
+    "With the hi-fi engine: the output rate in Hz (default " + std::to_string(kDefaultHifiRate) + ")";
 
 CLI::Option* addRateOption(CLI::App& command, SoundSettings& sound) {
     return command.add_option("--rate", sound.rate, kRateHelp)
@@ -68,11 +68,13 @@ void checkRenderChoices(CLI::App& command, const EngineChoices& choices, const R
 
 }  // namespace
 
-CLI::Option* addEngineOption(CLI::App& command, SoundEngine& engine) {
+CLI::Option* addEngineOption(CLI::App& command, SoundEngine& engine, const std::string& whichByDefault) {
     return command
         .add_option("--engine", engine,
-                    "classic (the default): the classic program's engine at 22050 Hz; hifi: a model of the "
-                    "chip at its own step rate, resampled to 44.1 or 48 kHz without aliasing")
+                    "classic: the classic program's engine at 22050 Hz; hifi: a model of the chip at its own "
+                    "step rate, resampled to 44.1 or 48 kHz without aliasing, sounding as the song's machine "
+                    "(default: " +
+                        whichByDefault + ")")
         ->transform(CLI::CheckedTransformer(engineMap()))
         ->option_text(joined(soundEngineNames()));
 }
@@ -80,8 +82,8 @@ CLI::Option* addEngineOption(CLI::App& command, SoundEngine& engine) {
 void refuseClassicSettings(CLI::App& command) {
     for (const char* name : kClassicSettings) {
         if (given(command, name))
-            throw CLI::ValidationError(name,
-                                       "belongs to the classic engine; leave it out with --engine hifi");
+            throw CLI::ValidationError(
+                name, "belongs to the classic engine: add --engine classic, or leave it out");
     }
 }
 
@@ -93,27 +95,29 @@ void refuseHifiSettings(CLI::App& command) {
 
 void addMachineOptions(CLI::App& command, SoundSettings& sound) {
     command
-        .add_option("--machine", sound.machine,
-                    "With --engine hifi: the machine the chip sounds as (default: the song's, by its clock: "
-                    "1 MHz cpc, 1773400 Hz spectrum, 1789772 Hz msx, any other atari-st); ideal is the chip "
-                    "with even 1.5 dB steps, voices added and no filter")
+        .add_option(
+            "--machine", sound.machine,
+            "With the hi-fi engine: the machine the chip sounds as (default: the song's, by its clock: "
+            "1 MHz cpc, 1773400 Hz spectrum, 1789772 Hz msx, any other atari-st); ideal is the chip "
+            "with even 1.5 dB steps, voices added and no filter")
         ->transform(CLI::CheckedTransformer(nameMap(soundMachineNames(), parseSoundMachine)))
         ->option_text(joined(soundMachineNames()));
     command
-        .add_option("--stereo", sound.stereo,
-                    "With --engine hifi: where the voices stand, left to right (default: the machine's, abc "
-                    "on cpc and spectrum, else mono)")
+        .add_option(
+            "--stereo", sound.stereo,
+            "With the hi-fi engine: where the voices stand, left to right (default: the machine's, abc "
+            "on cpc and spectrum, else mono)")
         ->transform(CLI::CheckedTransformer(nameMap(stereoLayoutNames(), parseStereoLayout)))
         ->option_text(joined(stereoLayoutNames()));
     command
         .add_option("--separation", sound.separation,
-                    "With --engine hifi and stereo: 100 (the default) hard left and right, 0 mono")
+                    "With the hi-fi engine in stereo: 100 (the default) hard left and right, 0 mono")
         ->check(CLI::Range(0, 100))
         ->option_text("PERCENT");
 }
 
 void addPlayEngineOptions(CLI::App& command, EngineChoices& choices) {
-    addEngineOption(command, choices.sound.engine);
+    addEngineOption(command, choices.sound.engine, soundEngineName(defaultSoundEngine(SoundUse::Listening)));
     addRateOption(command, choices.sound);
     addMachineOptions(command, choices.sound);
     command.callback([&command, &choices] {
@@ -133,7 +137,7 @@ void addRenderEngineOptions(CLI::App& command, EngineChoices& choices, const Ren
     command.get_option("--bits")->required(false)->description(
         "Sample width, 8 or 16 (required with the classic engine; the hi-fi engine writes 16)");
     command.get_option("--seconds")->description("Number of seconds (22050 samples each, or --rate's)");
-    addEngineOption(command, choices.sound.engine);
+    addEngineOption(command, choices.sound.engine, soundEngineName(defaultSoundEngine(SoundUse::RawSamples)));
     addRateOption(command, choices.sound);
     addMachineOptions(command, choices.sound);
     command.add_flag("--float", choices.asFloat,

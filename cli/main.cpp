@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     CLI::App* infoCommand = addInfoCommand(app, infoOptions);
     addPackCommand(app, packOptions);
 #ifdef QUIBREL_HIFI
-    EngineChoices renderEngine;
+    EngineChoices renderEngine{defaultSoundSettings(SoundUse::RawSamples)};
     addRenderEngineOptions(*renderCommand, renderEngine, renderOptions);
 #endif
 #ifdef QUIBREL_PLAY

@@ -3,6 +3,7 @@
 
 bool CaptureOutput::start(int rate, SampleFeed& feed, std::string&) {
     sampleRate = rate;
+    channels = feed.channels();
     feed_ = &feed;
     return true;
 }
@@ -10,6 +11,6 @@ bool CaptureOutput::start(int rate, SampleFeed& feed, std::string&) {
 void CaptureOutput::pullNow(int count) {
     if (feed_ == nullptr || count <= 0) return;
     const size_t at = captured.size();
-    captured.resize(at + static_cast<size_t>(count));
+    captured.resize(at + static_cast<size_t>(count) * static_cast<size_t>(channels));
     feed_->pull(captured.data() + at, count);
 }

@@ -11,7 +11,10 @@ constexpr size_t kRecentSamples = 4096;
 
 }  // namespace
 
-HeardStream::HeardStream(int capacity) : ring_(static_cast<size_t>(capacity)), recent_(kRecentSamples) {}
+HeardStream::HeardStream(int capacity, int channels)
+    : channels_(std::clamp(channels, 1, 2)),
+      ring_(static_cast<size_t>(capacity) * static_cast<size_t>(channels_)),
+      recent_(kRecentSamples) {}
 
 // Gain scales the distance from the chip's silent level, so that silence
 // stays silent at any gain and a change never steps the output's offset.
@@ -23,22 +26,30 @@ int16_t HeardStream::scaled(int16_t sample) const {
 void HeardStream::pull(int16_t* out, int count) {
     std::lock_guard lock(mutex_);
     int taken = 0;
+    const int ch = channels_;
     if (!paused_) {
         const int64_t available = written_ - consumed_;
         taken = static_cast<int>(std::min<int64_t>(count, available));
-        const size_t size = ring_.size();
+        const size_t frames = ring_.size() / static_cast<size_t>(ch);
         for (int i = 0; i < taken; ++i) {
-            out[i] = scaled(ring_[static_cast<size_t>(consumed_ + i) % size]);
-            recent_[recentNext_] = out[i];
+            const size_t from = static_cast<size_t>(consumed_ + i) % frames * static_cast<size_t>(ch);
+            int sum = 0;
+            for (int c = 0; c < ch; ++c) {
+                out[i * ch + c] = scaled(ring_[from + static_cast<size_t>(c)]);
+                sum += out[i * ch + c];
+            }
+            recent_[recentNext_] = static_cast<int16_t>(sum / ch);
             recentNext_ = (recentNext_ + 1) % recent_.size();
         }
         consumed_ += taken;
-        if (taken > 0) last_ = out[taken - 1];
+        if (taken > 0)
+            for (int c = 0; c < ch; ++c) last_[c] = out[(taken - 1) * ch + c];
         publishVoices();
         if (taken < count && !ended_) ++underruns_;
     }
     held_ = taken > 0 ? count - taken : held_ + count;
-    std::fill(out + taken, out + count, last_);
+    for (int i = taken; i < count; ++i)
+        for (int c = 0; c < ch; ++c) out[i * ch + c] = last_[c];
 }
 
 void HeardStream::pullRendered(int16_t* out, int count, std::chrono::milliseconds most) {
@@ -57,8 +68,12 @@ int64_t HeardStream::depth() const {
 
 void HeardStream::push(const int16_t* samples, int count, HeardMark mark) {
     std::lock_guard lock(mutex_);
-    const size_t size = ring_.size();
-    for (int i = 0; i < count; ++i) ring_[static_cast<size_t>(written_ + i) % size] = samples[i];
+    const size_t ch = static_cast<size_t>(channels_);
+    const size_t frames = ring_.size() / ch;
+    for (int i = 0; i < count; ++i) {
+        const size_t to = static_cast<size_t>(written_ + i) % frames * ch;
+        for (size_t c = 0; c < ch; ++c) ring_[to + c] = samples[static_cast<size_t>(i) * ch + c];
+    }
     mark.stream = written_;
     mark.serial = ++pushed_;
     marks_.push_back(std::move(mark));

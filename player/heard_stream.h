@@ -2,7 +2,9 @@
 // rendered but not yet taken, marks saying which song and moment each piece
 // is, and the events waiting for their sample to be heard. The output's
 // thread takes samples; the engine writes and cuts; fronts read. One mutex,
-// held only for copies; the voices heard also go out without it.
+// held only for copies; the voices heard also go out without it. Every
+// position and count is of frames (one sample of each channel, interleaved
+// in the ring), so that a cut never parts left from right.
 #pragma once
 
 #include <chrono>
@@ -38,12 +40,12 @@ struct HeardPoint {
 
 class HeardStream {
 public:
-    explicit HeardStream(int capacity);
+    explicit HeardStream(int capacity, int channels = 1);
 
-    // The output's side: count samples, the held last sample while paused
+    // The output's side: count frames, the held last frame while paused
     // or when nothing is rendered.
     void pull(int16_t* out, int count);
-    // The same, first waiting up to most for count samples while an engine
+    // The same, first waiting up to most for count frames while an engine
     // renders and the stream is neither paused nor ended.
     void pullRendered(int16_t* out, int count, std::chrono::milliseconds most);
 
@@ -70,6 +72,7 @@ public:
     void setGain(double decibels);
     HeardPoint point() const;
     std::vector<PlayerEvent> takeEvents();
+    // The last frames taken, as one channel (the mean of the channels).
     int recentSamples(int16_t* out, int count) const;
     // The voices of the piece being heard, without taking the lock.
     bool voicesHeard(VoiceLevels& out) const { return voices_.read(out); }
@@ -80,15 +83,16 @@ private:
     int16_t scaled(int16_t sample) const;
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;  // samples pushed, or a wait's reason gone
+    std::condition_variable changed_;  // frames pushed, or a wait's reason gone
     bool rendering_ = false;
-    std::vector<int16_t> ring_;
+    int channels_;
+    std::vector<int16_t> ring_;  // capacity frames
     int64_t written_ = 0;
     int64_t consumed_ = 0;
     bool paused_ = false;
     bool ended_ = false;
-    int32_t gain_ = 65536;  // 16.16 fixed point
-    int16_t last_ = -32768;
+    int32_t gain_ = 65536;                // 16.16 fixed point
+    int16_t last_[2] = {-32768, -32768};  // each channel's last sample taken
     uint64_t underruns_ = 0;
     int64_t held_ = 0;
     std::deque<HeardMark> marks_;

@@ -35,10 +35,11 @@ void showInSong(PlayerView& view, int lead) {
 
 PlayerCore::PlayerCore(Playlist playlist, const PlayerOptions& options)
     : playlist_(std::move(playlist)),
-      heard_(std::make_unique<HeardStream>(ringCapacity(options))),
       engine_(std::make_unique<PlayerEngine>(playlist_, options)),
       settings_(options.settings),
       playlistSize_(playlist_.size()) {
+    // The ring holds frames of the source's channels.
+    heard_ = std::make_unique<HeardStream>(ringCapacity(options), engine_->channels());
     setGain(options.gainDb);
 }
 
@@ -201,6 +202,10 @@ bool PlayerCore::finished() const {
 
 int PlayerCore::sampleRate() const {
     return engine_->sampleRate();
+}
+
+int PlayerCore::channels() const {
+    return engine_->channels();
 }
 
 void PlayerCore::pull(int16_t* out, int count) {

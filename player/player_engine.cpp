@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "song_clock.h"
 #include "sound/song_length.h"
@@ -58,8 +59,9 @@ PlayerEngine::PlayerEngine(Playlist playlist, const PlayerOptions& options)
     sampleRate_ = probe->sampleRate();
     blockSamples_ = probe->blockSamples();
     leadFrames_ = probe->leadFramePeriods();
-    block_.resize(static_cast<size_t>(blockSamples_));
-    scratch_.resize(static_cast<size_t>(blockSamples_));
+    channels_ = probe->channels();
+    block_.resize(static_cast<size_t>(blockSamples_) * static_cast<size_t>(channels_));
+    scratch_.resize(block_.size());
 }
 
 // Reads the song at a place and starts it on a fresh source, or reports why not.
@@ -150,13 +152,13 @@ void PlayerEngine::pushPiece(HeardStream& heard) {
     mark.song = session_->info;
     mark.elapsed = elapsed_;
     mark.levels = blockLevels_[static_cast<size_t>(pushed_ / options_.pieceSamples)];
-    const int16_t* piece = block_.data() + pushed_;
+    const int16_t* piece = block_.data() + static_cast<ptrdiff_t>(pushed_) * channels_;
     // The end's fade on a copy: the block is handed out again after a cut.
     const SongFade fade =
         songFade(session_->info->lengthSamples, fadeSettings_, static_cast<uint32_t>(sampleRate_));
     if (fade.fadeSamples > 0 && fade.total - (elapsed_ + n) < fade.fadeSamples) {
-        std::copy_n(piece, n, scratch_.data());
-        applyFade(fade, elapsed_, scratch_.data(), n, 1);
+        std::copy_n(piece, static_cast<ptrdiff_t>(n) * channels_, scratch_.data());
+        applyFade(fade, elapsed_, scratch_.data(), n, channels_);
         piece = scratch_.data();
     }
     heard.push(piece, n, std::move(mark));

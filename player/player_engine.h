@@ -71,6 +71,7 @@ public:
     void prune(int64_t consumed);
     bool ended() const { return ended_; }
     int sampleRate() const { return sampleRate_; }
+    int channels() const { return channels_; }
     int leadFrames() const { return leadFrames_; }
 
 private:
@@ -96,8 +97,9 @@ private:
     PlayerSettings settings_;
     SoundSettings fadeSettings_;  // the fade asked for, as the exports take it
     int sampleRate_ = 0;
-    int blockSamples_ = 0;
-    int leadFrames_ = 1;  // frame periods before a song's frame 0
+    int blockSamples_ = 0;  // frames a call of the source renders
+    int channels_ = 1;      // samples a frame
+    int leadFrames_ = 1;    // frame periods before a song's frame 0
 
     // Where the engine stands: the song, how far into it, the place in the
     // run, the stream written so far (elapsed and written count what has
@@ -109,7 +111,8 @@ private:
     bool ended_ = false;
 
     // The block being handed out: its samples, the voices' levels a piece
-    // at a time, how many are rendered and how many handed out.
+    // at a time, how many frames are rendered and how many handed out
+    // (every count here is of frames; a frame is the unit of a cut).
     std::vector<int16_t> block_;
     std::vector<VoiceLevels> blockLevels_;
     int rendered_ = 0;

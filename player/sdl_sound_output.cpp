@@ -55,15 +55,16 @@ private:
     int wanted_;
     int obtained_ = 0;
     int sampleRate_ = 0;
+    int channels_ = 1;  // the feed's: mono, or left and right interleaved
     SampleFeed* feed_ = nullptr;
     // The fade before a rest: samples of it left (-1: none), the level it
-    // starts from (the last sample written), the buffers written since it
-    // ended.
+    // starts from (each channel's last sample written), the buffers written
+    // since it ended.
     std::atomic<int> fadeLeft_{-1};
     std::atomic<int> riseLeft_{0};  // of the rise after a rest
-    int16_t riseTo_ = 0;            // the level held when the rest began
+    int16_t riseTo_[2] = {};        // the levels held when the rest began
     int fadeLength_ = 1;
-    int16_t level_ = 0;
+    int16_t level_[2] = {};
     std::atomic<int> silentBuffers_{0};
     // The device, and why it did not open again after a rest; lost() reads
     // them from a front's thread.
@@ -85,7 +86,7 @@ bool SdlSoundOutput::open(std::string& error) {
     SDL_AudioSpec wanted{};
     wanted.freq = sampleRate_;
     wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
+    wanted.channels = static_cast<Uint8>(channels_);
     wanted.samples = static_cast<Uint16>(wanted_);
     wanted.callback = &SdlSoundOutput::fill;
     wanted.userdata = this;
@@ -121,6 +122,7 @@ void SdlSoundOutput::close(bool subsystem) {
 bool SdlSoundOutput::start(int sampleRate, SampleFeed& feed, std::string& error) {
     if (feed_ != nullptr) return true;
     sampleRate_ = sampleRate;
+    channels_ = feed.channels();
     feed_ = &feed;
     if (open(error)) return true;
     feed_ = nullptr;
@@ -152,7 +154,8 @@ void SdlSoundOutput::suspend() {
 void SdlSoundOutput::resume() {
     if (feed_ == nullptr) return;
     fadeLeft_ = -1;
-    riseTo_ = level_;
+    riseTo_[0] = level_[0];
+    riseTo_[1] = level_[1];
     riseLeft_ = fadeLength_;
     {
         std::lock_guard lock(mutex_);
@@ -181,24 +184,28 @@ bool SdlSoundOutput::lost(std::string& why) const {
 void SDLCALL SdlSoundOutput::fill(void* self, Uint8* out, int bytes) {
     auto& output = *static_cast<SdlSoundOutput*>(self);
     auto* samples = reinterpret_cast<int16_t*>(out);
-    const int count = bytes / 2;
+    const int ch = output.channels_;
+    const int count = bytes / (2 * ch);  // frames
     int left = output.fadeLeft_.load();
     if (left < 0) {
         int risen = 0;
         for (int rise = output.riseLeft_.load(); rise > 0 && risen < count; --rise, ++risen)
-            samples[risen] = static_cast<int16_t>(int64_t{output.riseTo_} * (output.fadeLength_ - rise + 1) /
-                                                  output.fadeLength_);
+            for (int c = 0; c < ch; ++c)
+                samples[risen * ch + c] = static_cast<int16_t>(
+                    int64_t{output.riseTo_[c]} * (output.fadeLength_ - rise + 1) / output.fadeLength_);
         output.riseLeft_ -= risen;
         if (output.recording_)
-            output.feed_->pullRendered(samples + risen, count - risen);
+            output.feed_->pullRendered(samples + risen * ch, count - risen);
         else
-            output.feed_->pull(samples + risen, count - risen);
-        if (count > 0) output.level_ = samples[count - 1];
+            output.feed_->pull(samples + risen * ch, count - risen);
+        if (count > 0)
+            for (int c = 0; c < ch; ++c) output.level_[c] = samples[(count - 1) * ch + c];
         return;
     }
     if (left == 0) ++output.silentBuffers_;
     for (int i = 0; i < count; ++i) {
-        samples[i] = static_cast<int16_t>(int64_t{output.level_} * left / output.fadeLength_);
+        for (int c = 0; c < ch; ++c)
+            samples[i * ch + c] = static_cast<int16_t>(int64_t{output.level_[c]} * left / output.fadeLength_);
         if (left > 0) --left;
     }
     output.fadeLeft_ = left;

@@ -35,7 +35,8 @@ public:
     PlayerCore* core() override { return core_.get(); }
     const PlayerCore* core() const override { return core_.get(); }
 
-    SoundSettings sound;  // the engine and how it sounds
+    // The engine and how it sounds: a fresh session listens as the song's machine.
+    SoundSettings sound = defaultSoundSettings(SoundUse::Listening);
     // The voice views' frames a second: the voices heard move on at least
     // as often (see viewSamples).
     double viewsPerSecond = 60.0;

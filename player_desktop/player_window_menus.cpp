@@ -225,6 +225,7 @@ void PlayerWindow::setMachine(SoundMachine machine) {
 void PlayerWindow::changeSound(const SoundSettings& sound) {
     if (sound.engine == session_.sound.engine && sound.machine == session_.sound.machine) return;
     session_.sound = sound;
+    lastEntry_ = -2;  // the song's line names the machine it now plays as
     syncSettingActions();
     controller_.restart();
 }
@@ -352,10 +353,12 @@ void PlayerWindow::restoreSession(bool withPlaylist) {
     const QList<QVariant> voices = settings.value(QStringLiteral("voices")).toList();
     for (int v = 0; v < 3 && v < voices.size(); ++v) s.voiceEnabled[v] = voices[v].toInt() != 0 ? 1 : 0;
     controller_.setSettings(s);
-    session_.sound.engine =
-        settings.value(QStringLiteral("engine")).toInt() == static_cast<int>(SoundEngine::Hifi)
-            ? SoundEngine::Hifi
-            : SoundEngine::Classic;
+    // A session that chose an engine keeps it; a fresh one has the default.
+    if (settings.contains(QStringLiteral("engine")))
+        session_.sound.engine =
+            settings.value(QStringLiteral("engine")).toInt() == static_cast<int>(SoundEngine::Hifi)
+                ? SoundEngine::Hifi
+                : SoundEngine::Classic;
     session_.sound.machine =
         parseSoundMachine(settings.value(QStringLiteral("machine")).toString().toStdString())
             .value_or(SoundMachine::Song);

@@ -224,7 +224,7 @@ void PlayerWindow::showSong(const PlayerView& heard) {
     showValue(titleLabel_, songText(song.title));
     showValue(authorLabel_, songText(song.author));
     showValue(commentLabel_, songText(song.comment));
-    showValue(formatLabel_, formatLine(song));
+    showValue(formatLabel_, formatLine(song, soundMachineText(session_.sound, song.clockHz)));
     // A song without a text shows no empty row for it.
     if (auto* form = qobject_cast<QFormLayout*>(titleLabel_->parentWidget()->layout()))
         for (QLabel* text : {titleLabel_, authorLabel_, commentLabel_})

@@ -11,11 +11,12 @@ QString clockText(int64_t samples, int sampleRate) {
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
 }
 
-QString formatLine(const SongInfo& song) {
-    return QStringLiteral("%1, %2 MHz clock, %3 Hz frames")
-        .arg(QString::fromLatin1(songFormatName(song.format)))
-        .arg(song.clockHz / 1e6, 0, 'g', 4)
-        .arg(song.frameRate);
+QString formatLine(const SongInfo& song, const std::string& machine) {
+    const QString line = QStringLiteral("%1, %2 MHz clock, %3 Hz frames")
+                             .arg(QString::fromLatin1(songFormatName(song.format)))
+                             .arg(song.clockHz / 1e6, 0, 'g', 4)
+                             .arg(song.frameRate);
+    return machine.empty() ? line : line + QStringLiteral(", as ") + QString::fromStdString(machine);
 }
 
 QString songText(const std::string& raw) {

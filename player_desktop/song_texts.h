@@ -4,11 +4,13 @@
 
 #include <QString>
 #include <cstdint>
+#include <string>
 
 #include "player/player_types.h"
 
 QString clockText(int64_t samples, int sampleRate);
-QString formatLine(const SongInfo& song);
+// "YM3, 2 MHz clock, 50 Hz frames", then the machine it plays as when one is given.
+QString formatLine(const SongInfo& song, const std::string& machine = "");
 QString songText(const std::string& raw);
 // The text as the song has it (in UTF-8), for places that show text as
 // text and need nothing escaped (a desktop's media controls).

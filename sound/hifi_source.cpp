@@ -4,6 +4,8 @@
 // for the oscilloscopes traced on a copy of the chip.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "common/rates.h"
 #include "hifi_playback/hifi_song_player.h"
@@ -16,11 +18,15 @@ namespace {
 
 class HifiSource final : public SampleSource {
 public:
-    explicit HifiSource(const SoundSettings& settings) : settings_(settings), rate_(soundRate(settings)) {}
+    // The channels the settings give the player: a song whose machine plays
+    // in mono is heard the same in both of two.
+    explicit HifiSource(const SoundSettings& settings)
+        : settings_(settings), rate_(soundRate(settings)), channels_(playerChannels(settings)) {}
 
     int sampleRate() const override { return static_cast<int>(rate_); }
     int blockSamples() const override { return kStreamBufferSamples; }
     int leadFramePeriods() const override { return 0; }
+    int channels() const override { return channels_; }
 
     bool start(const SongRecord& song, const PlayerSettings& settings, std::string& problem) override;
     void render(int16_t* out, int count, std::vector<VoiceLevels>* levels, int levelStep) override;
@@ -32,16 +38,20 @@ public:
 private:
     VoiceLevels levelsNow();
     void traceWaves(VoiceLevels& levels);
+    void renderFrames(int16_t* out, int count);
 
     SoundSettings settings_;
     uint32_t rate_;
+    int channels_;
+    int songChannels_ = 1;       // the engine's, for the song playing
+    std::vector<int16_t> mono_;  // a mono song's samples on their way to both channels
     HifiSongPlayer player_;
     HifiVoiceTrace trace_;
 };
 
 bool HifiSource::start(const SongRecord& song, const PlayerSettings& settings, std::string& problem) {
-    // The player carries one channel: a stereo layout is heard folded to mono.
-    if (!startHifiSound(player_, song, settings_, false, problem)) return false;
+    if (!startHifiSound(player_, song, settings_, channels_ == 2, problem)) return false;
+    songChannels_ = hifiChannels(player_.engine->config);
     for (int v = 0; v < kHifiVoiceCount; ++v) setHifiVoiceHeard(player_, v, settings.voiceEnabled[v] != 0);
     keepHifiSongStates(player_);
     return true;
@@ -51,15 +61,26 @@ bool HifiSource::start(const SongRecord& song, const PlayerSettings& settings, s
 // meters read after each.
 void HifiSource::render(int16_t* out, int count, std::vector<VoiceLevels>* levels, int levelStep) {
     if (levels == nullptr || levelStep <= 0) {
-        renderHifi(*player_.engine, out, count);
+        renderFrames(out, count);
         return;
     }
     levels->clear();
     for (int done = 0; done < count; done += levelStep) {
         const int n = std::min(levelStep, count - done);
-        renderHifi(*player_.engine, out + done, n);
+        renderFrames(out + static_cast<ptrdiff_t>(done) * channels_, n);
         levels->push_back(levelsNow());
     }
+}
+
+// The engine's frames into the source's: a mono song doubled into both channels.
+void HifiSource::renderFrames(int16_t* out, int count) {
+    if (songChannels_ == channels_) {
+        renderHifi(*player_.engine, out, count);
+        return;
+    }
+    mono_.resize(static_cast<size_t>(count));
+    renderHifi(*player_.engine, mono_.data(), count);
+    for (int i = 0; i < count; ++i) out[2 * i] = out[2 * i + 1] = mono_[static_cast<size_t>(i)];
 }
 
 void HifiSource::applySetting(PlayerSetting setting, int value) {

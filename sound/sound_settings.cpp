@@ -3,6 +3,7 @@
 #include "sound/sound_settings.h"
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <utility>
 
@@ -52,6 +53,16 @@ constexpr std::array<ClockRow, 3> kClocks = {{
 
 }  // namespace
 
+SoundEngine defaultSoundEngine(SoundUse use) {
+    return use == SoundUse::RawSamples ? SoundEngine::Classic : SoundEngine::Hifi;
+}
+
+SoundSettings defaultSoundSettings(SoundUse use) {
+    SoundSettings settings;
+    settings.engine = defaultSoundEngine(use);
+    return settings;
+}
+
 uint32_t soundRate(const SoundSettings& settings) {
     if (settings.engine == SoundEngine::Classic) return kClassicRate;
     return settings.rate != 0 ? settings.rate : kDefaultHifiRate;
@@ -77,6 +88,26 @@ StereoLayout machineStereo(SoundMachine machine) {
 StereoLayout songStereo(const SoundSettings& settings, const SongRecord& song) {
     return settings.stereo != StereoLayout::Machine ? settings.stereo
                                                     : machineStereo(songMachine(settings, song));
+}
+
+int playerChannels(const SoundSettings& settings) {
+    if (settings.engine == SoundEngine::Classic) return 1;
+    if (settings.stereo != StereoLayout::Machine) return settings.stereo == StereoLayout::Mono ? 1 : 2;
+    if (settings.machine == SoundMachine::Song) return 2;
+    return machineStereo(settings.machine) == StereoLayout::Mono ? 1 : 2;
+}
+
+std::string soundMachineText(const SoundSettings& settings, uint32_t clockHz) {
+    if (settings.engine == SoundEngine::Classic) return "";
+    SongRecord song;
+    song.clockHz = clockHz;
+    std::string text = soundMachineWords(songMachine(settings, song));
+    const StereoLayout layout = songStereo(settings, song);
+    if (layout == StereoLayout::Mono) return text;
+    text += ", ";
+    for (const char* c = stereoLayoutName(layout); *c != '\0'; ++c)
+        text += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    return text + " stereo";
 }
 
 const char* soundEngineName(SoundEngine engine) {

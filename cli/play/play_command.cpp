@@ -56,12 +56,12 @@ int reportNothingPlayable(PlayerCore& core) {
 // way out: the terminal is put back before the reason is printed.
 void runFront(PlayerCore& core, const SoundOutput& output, const PlayOptions& options, bool listOnInput,
               PlayOutcome& outcome) {
-    auto terminal = openTerminalFront(listOnInput, options.engine.sound.engine == SoundEngine::Classic);
+    auto terminal = openTerminalFront(listOnInput, options.engine.sound);
     try {
         if (terminal) {
             runTerminalFront(*terminal, core, output, options.once, outcome);
         } else {
-            runLineFront(core, output, outcome);
+            runLineFront(core, output, options.engine.sound, outcome);
         }
     } catch (const std::exception& error) {
         outcome.failed = error.what();

@@ -19,7 +19,8 @@ struct PlayOptions {
     bool shuffle = false;
     bool once = false;
     double gainDb = 0.0;
-    EngineChoices engine;  // the engine (classic, or hi-fi at 44.1 or 48 kHz) and how songs end
+    // The engine (hi-fi at 44.1 or 48 kHz by default, or classic) and how songs end.
+    EngineChoices engine{defaultSoundSettings(SoundUse::Listening)};
 };
 
 // Registers the command; addSettings adds the emulation options the other

@@ -9,6 +9,7 @@
 
 #include "player/player_core.h"
 #include "player/sound_output.h"
+#include "sound/sound_settings.h"
 
 struct PlayOutcome {
     bool playedAny = false;
@@ -24,7 +25,9 @@ void noteEvent(const PlayerEvent& event, PlayOutcome& outcome);
 
 // Off a terminal: one line per song start and end on standard output, the
 // songs that cannot be read on standard error, until the list ends.
-void runLineFront(PlayerCore& core, const SoundOutput& output, PlayOutcome& outcome);
+// The machine each song plays as (sound) is named in its start line.
+void runLineFront(PlayerCore& core, const SoundOutput& output, const SoundSettings& sound,
+                  PlayOutcome& outcome);
 
 // The terminal and the keyboard the terminal front works on.
 class TerminalFront;
@@ -32,10 +35,11 @@ class TerminalFront;
 // Opens the terminal front when standard output is a terminal that can
 // place the cursor and keys can be read from a terminal (standard input,
 // or /dev/tty when standard input is taken by a list); null otherwise.
-// Destroying it puts the terminal back as it was. Without classicSettings
-// (the hi-fi engine) the waveform, curve and drum keys say they do not apply.
+// Destroying it puts the terminal back as it was. With the hi-fi engine
+// (sound) the waveform, curve and drum keys say they do not apply, and the
+// song's machine is shown.
 std::unique_ptr<TerminalFront, void (*)(TerminalFront*)> openTerminalFront(bool standardInputTaken,
-                                                                           bool classicSettings);
+                                                                           const SoundSettings& sound);
 
 // Shows the run and answers keys until q, a signal, the device lost, or
 // (with endAtLast) the end of the list.

@@ -31,11 +31,12 @@ void noteEvent(const PlayerEvent& event, PlayOutcome& outcome) {
 
 namespace {
 
-void printEvent(const PlayerEvent& event, const PlayerCore& core) {
+void printEvent(const PlayerEvent& event, const PlayerCore& core, const SoundSettings& sound) {
     const int size = core.playlist().size();
     const int rate = core.sampleRate();
     if (event.kind == PlayerEventKind::SongStarted) {
-        std::printf("%s\n", startLine(event.song, size, rate).c_str());
+        const std::string machine = soundMachineText(sound, event.song.clockHz);
+        std::printf("%s\n", startLine(event.song, size, rate, machine).c_str());
     } else if (event.kind == PlayerEventKind::SongEnded) {
         std::printf("%s\n", endLine(event.song, size, event.playedSamples, rate).c_str());
     } else if (event.kind == PlayerEventKind::SongFailed) {
@@ -47,13 +48,14 @@ void printEvent(const PlayerEvent& event, const PlayerCore& core) {
 
 }  // namespace
 
-void runLineFront(PlayerCore& core, const SoundOutput& output, PlayOutcome& outcome) {
+void runLineFront(PlayerCore& core, const SoundOutput& output, const SoundSettings& sound,
+                  PlayOutcome& outcome) {
     while (!outcome.reachedEnd) {
         if ((outcome.signal = endingSignal()) != 0) return;
         if (output.lost(outcome.lost)) return;
         for (const PlayerEvent& event : core.takeEvents()) {
             noteEvent(event, outcome);
-            printEvent(event, core);
+            printEvent(event, core, sound);
         }
         if (!outcome.reachedEnd) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

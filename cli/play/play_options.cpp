@@ -9,7 +9,8 @@ CLI::App* addPlayCommand(CLI::App& app, PlayOptions& options,
         "play",
         "Play songs through the sound card: files, folders (their songs in name order) and - (a list of "
         "paths on standard input). On a terminal, keys control it (h shows them); otherwise one line per "
-        "song start and end");
+        "song start and end. Songs play through the hi-fi engine as their machine (see --machine) unless "
+        "--engine classic");
     addSettings(*command, options.settings);
     command->add_flag("-r,--recursive", options.recursive, "Search folders' subfolders too");
     CLI::Option* loop = command->add_flag("--loop", options.loop, "Start the list again after its last song");

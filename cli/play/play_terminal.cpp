@@ -26,6 +26,7 @@ public:
     bool utf8 = false;         // the terminal shows UTF-8
     bool help = false;
     bool classicSettings = true;  // false with the hi-fi engine: w, v and d do not apply
+    SoundSettings sound;          // for the machine each song plays as
     std::string notice;           // the last song that could not be read, or a key that does not apply
 };
 
@@ -94,6 +95,8 @@ int drawSong(int y, const PlayerView& view, const TerminalFront& front) {
     if (!view.song.title.empty()) putField(y++, "Title", printableSongText(view.song.title), front);
     if (!view.song.author.empty()) putField(y++, "Author", printableSongText(view.song.author), front);
     putField(y++, "Format", songFormatText(view.song, view.sampleRate), front);
+    const std::string machine = soundMachineText(front.sound, view.song.clockHz);
+    if (!machine.empty()) putField(y++, "Machine", machine, front);
     return y + 1;
 }
 
@@ -248,11 +251,12 @@ bool waitForKeys(const TerminalFront& front) {
 }  // namespace
 
 std::unique_ptr<TerminalFront, void (*)(TerminalFront*)> openTerminalFront(bool standardInputTaken,
-                                                                           bool classicSettings) {
+                                                                           const SoundSettings& sound) {
     std::unique_ptr<TerminalFront, void (*)(TerminalFront*)> front(nullptr, closeFront);
     if (isatty(STDOUT_FILENO) != 1) return front;
     front.reset(new TerminalFront);
-    front->classicSettings = classicSettings;
+    front->classicSettings = sound.engine == SoundEngine::Classic;
+    front->sound = sound;
     if (!standardInputTaken && isatty(STDIN_FILENO) == 1) {
         front->keyboard = stdin;
     } else {

@@ -88,9 +88,10 @@ std::string songFileName(const SongInfo& song) {
     return printable(baseName(song.path));
 }
 
-std::string startLine(const SongInfo& song, int playlistSize, int sampleRate) {
+std::string startLine(const SongInfo& song, int playlistSize, int sampleRate, const std::string& machine) {
     std::string line = "play " + placeText(song, playlistSize) + " " + printable(song.path) + " (" +
-                       songFormatName(song.format) + ", " + clockText(song.lengthSamples, sampleRate) + ")";
+                       songFormatName(song.format) + ", " + clockText(song.lengthSamples, sampleRate) +
+                       (machine.empty() ? "" : ", " + machine) + ")";
     if (!song.title.empty()) line += " \"" + printableSongText(song.title) + "\"";
     if (!song.author.empty()) line += " by " + printableSongText(song.author);
     return line;

@@ -26,7 +26,9 @@ std::string songFormatText(const SongInfo& song, int sampleRate);
 std::string songFileName(const SongInfo& song);
 
 // The log lines of a run off a terminal.
-std::string startLine(const SongInfo& song, int playlistSize, int sampleRate);
+// machine: what soundMachineText says the song plays as, or empty.
+std::string startLine(const SongInfo& song, int playlistSize, int sampleRate,
+                      const std::string& machine = "");
 std::string endLine(const SongInfo& song, int playlistSize, int64_t played, int sampleRate);
 std::string failureLine(const PlayerEvent& event);
 

@@ -129,7 +129,7 @@ play_songs ""
 [ "$(audtool playlist-song-length 1)" = "0:32" ] || fail "length of the YM2 song: $(audtool playlist-song-length 1)"
 echo "audtool: $(audtool playlist-song 2), $(audtool playlist-song-length 2); $(audtool playlist-song 1), $(audtool playlist-song-length 1)"
 quit_audacious
-compare_with_export
+compare_with_export --engine classic
 
 # The settings page's choices: the hi-fi engine as a CPC in ACB stereo,
 # the loop part once more and a fade; the effects song's length counts the loop.

@@ -279,18 +279,27 @@ TEST_F(CliHifiTest, SongsTheEngineCannotPlayFailWithTheirOwnStatus) {
     EXPECT_EQ(runCli({"export", song, dir / "slow.wav"}).status, 0);
 }
 
-// --engine classic is the default: the same bytes with or without it.
-TEST_F(CliHifiTest, ClassicEngineIsTheDefault) {
-    for (const std::string command : {"render", "export"}) {
-        std::vector<std::string> head = {command};
-        if (command == "render") head.insert(head.end(), {"--bits", "8", "--samples", "70000"});
-        std::vector<std::string> plain = head, chosen = head;
-        chosen.insert(chosen.end(), {"--engine", "classic"});
+// Each export's default engine: the classic one for render and the plain
+// WAV, the hi-fi one for an encoded format; the same bytes with or without
+// --engine naming it.
+TEST_F(CliHifiTest, EachCommandHasItsDefaultEngine) {
+    struct Case {
+        std::vector<std::string> head;
+        std::string engine;  // the one the command takes without --engine
+    };
+    const Case cases[] = {
+        {{"render", "--bits", "8", "--samples", "70000"}, "classic"},
+        {{"export"}, "classic"},
+        {{"export", "--format", "wav16"}, "hifi"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> plain = c.head, chosen = c.head;
+        chosen.insert(chosen.end(), {"--engine", c.engine});
         plain.insert(plain.end(), {kYm2Demo, dir / "plain.out"});
         chosen.insert(chosen.end(), {kYm2Demo, dir / "chosen.out"});
-        ASSERT_EQ(runCli(plain).status, 0) << command;
-        ASSERT_EQ(runCli(chosen).status, 0) << command;
-        EXPECT_TRUE(readBytes(dir / "plain.out") == readBytes(dir / "chosen.out")) << command;
+        ASSERT_EQ(runCli(plain).status, 0) << c.head.back();
+        ASSERT_EQ(runCli(chosen).status, 0) << c.head.back();
+        EXPECT_TRUE(readBytes(dir / "plain.out") == readBytes(dir / "chosen.out")) << c.head.back();
     }
 }
 
@@ -313,6 +322,12 @@ TEST_F(CliHifiTest, OptionsOfTheOtherEngineAreUsageErrors) {
         {"export", "--engine", "hifi", "--dc-block", "song.ym", "out.wav"},
         {"export", "--engine", "hifi", "--format", "opus", "--rate", "44100", "song.ym", "out.opus"},
         {"export", "--engine", "loud", "song.ym", "out.wav"},
+        // An encoded export is the hi-fi engine's unless --engine classic.
+        {"export", "--format", "flac", "--dc-block", "song.ym", "out.flac"},
+        {"export", "--format", "flac", "--waveform", "sinus", "song.ym", "out.flac"},
+        {"export", "--format", "flac", "--rate", "22050", "song.ym", "out.flac"},
+        // render stays the classic engine's.
+        {"render", "--bits", "16", "--machine", "cpc", "--samples", "1", "song.ym", "out"},
     };
     for (const std::vector<std::string>& args : cases) {
         std::string line;

@@ -66,7 +66,8 @@ TEST_F(EncodedExportTest, EveryFormatAndRateDecodesToTheExpectedLengthRateAndCha
             if (std::string(format) == "opus" && rate != 48000) continue;
             SCOPED_TRACE(std::string(format) + " at " + std::to_string(rate) + " by " + decoderFor(format));
             const fs::path out = dir / (std::string("every.") + format);
-            CliRun run = runCli({"export", "--format", format, "--rate", std::to_string(rate), ym3Song, out});
+            CliRun run = runCli({"export", "--engine", "classic", "--format", format, "--rate",
+                                 std::to_string(rate), ym3Song, out});
             ASSERT_EQ(run.status, 0) << run.err;
             const Decoded decoded = decodeWith(format, out);
             ASSERT_TRUE(decoded.ok);
@@ -84,7 +85,7 @@ TEST_F(EncodedExportTest, SixteenBitWavAtTheChipsRateIsWhatPlaybackPlays) {
     for (const auto& [song, classic] : cases) {
         std::vector<std::string> settings = {"--waveform", "sinus", "--drum-width", "4"};
         if (classic) settings.push_back("--classic");
-        std::vector<std::string> exportArgs = {"export", "--format", "wav16"};
+        std::vector<std::string> exportArgs = {"export", "--engine", "classic", "--format", "wav16"};
         exportArgs.insert(exportArgs.end(), settings.begin(), settings.end());
         exportArgs.insert(exportArgs.end(), {song, dir / "play.wav"});
         ASSERT_EQ(runCli(exportArgs).status, 0);
@@ -104,7 +105,10 @@ TEST_F(EncodedExportTest, SixteenBitWavAtTheChipsRateIsWhatPlaybackPlays) {
 TEST_F(EncodedExportTest, FlacAt44100MatchesTheRenderUpsampledBySox) {
     if (!haveProgram("sox")) GTEST_SKIP() << "sox not installed";
     const std::string song = std::string(QUIBREL_SOURCE_DIR) + "/songs/demo-ym3.ym";
-    ASSERT_EQ(runCli({"export", "--format", "flac", "--rate", "44100", song, dir / "demo.flac"}).status, 0);
+    ASSERT_EQ(runCli({"export", "--engine", "classic", "--format", "flac", "--rate", "44100", song,
+                      dir / "demo.flac"})
+                  .status,
+              0);
     const int64_t samples = 1536 * 441;
     ASSERT_EQ(runCli({"render", "--bits", "16", "--samples", std::to_string(samples), song, dir / "demo.raw"})
                   .status,
@@ -201,8 +205,13 @@ TEST_F(EncodedExportTest, LongTextsAreCutToWhatTheFormatCarriesAndTheFileOpens) 
 
 TEST_F(EncodedExportTest, DcRemovalCentresTheSongAndStartsAtZero) {
     if (decoderFor("wav16").empty()) GTEST_SKIP() << "sox not installed";
-    ASSERT_EQ(runCli({"export", "--format", "wav16", ym3Song, dir / "offset.wav"}).status, 0);
-    ASSERT_EQ(runCli({"export", "--format", "wav16", "--dc-block", ym3Song, dir / "centred.wav"}).status, 0);
+    ASSERT_EQ(
+        runCli({"export", "--engine", "classic", "--format", "wav16", ym3Song, dir / "offset.wav"}).status,
+        0);
+    ASSERT_EQ(runCli({"export", "--engine", "classic", "--format", "wav16", "--dc-block", ym3Song,
+                      dir / "centred.wav"})
+                  .status,
+              0);
     auto meanOf = [](const std::vector<int16_t>& samples) {
         double sum = 0.0;
         for (int16_t x : samples) sum += x;
@@ -293,7 +302,8 @@ TEST_F(EncodedExportTest, OutputsThatCannotBeWrittenFailAndLeaveNothing) {
     EXPECT_EQ(runCli({"info", ym3Song}).status, 0);  // the song is untouched
     run = runCli({"export", "--format", "flac", dir / "nowhere.ym", dir / "nowhere.flac"});
     EXPECT_EQ(run.status, 21) << run.err;  // the formats path: cannot be opened
-    run = runCli({"export", "--classic", "--format", "flac", dir / "nowhere.ym", dir / "nowhere.flac"});
+    run = runCli({"export", "--engine", "classic", "--classic", "--format", "flac", dir / "nowhere.ym",
+                  dir / "nowhere.flac"});
     EXPECT_EQ(run.status, 14) << run.err;  // the classic loader: not found
     EXPECT_FALSE(fs::exists(dir / "nowhere.flac"));
 }

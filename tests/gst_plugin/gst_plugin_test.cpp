@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -201,6 +202,9 @@ TEST_P(Decode, GivesTheSamplesOfTheWav16Export) {
               " ! audioconvert" + caps + " ! wavenc ! filesink location=" + shellQuoted(decoded));
     ASSERT_EQ(run.status, 0) << run.out;
     std::vector<std::string> args = {"export", "--format", "wav16"};
+    // The plugin's default engine is the classic one; the export's (with --format) is not.
+    if (std::find(c.exportOptions.begin(), c.exportOptions.end(), "--engine") == c.exportOptions.end())
+        args.insert(args.end(), {"--engine", "classic"});
     args.insert(args.end(), c.exportOptions.begin(), c.exportOptions.end());
     args.insert(args.end(), {c.song, exported});
     const CliRun cli = runCli(args);
@@ -361,7 +365,10 @@ TEST(GstPlugin, ASeekTo10SecondsLandsOnTheFrameAt10Seconds) {
     // export plays them, inside each frame's period (882 samples; the
     // classic engine sounds frame f from the start of period f + 1).
     const std::string exported = kDir / "frame-levels.wav";
-    ASSERT_EQ(runCli({"export", "--format", "wav16", "--rate", "44100", song, exported}).status, 0);
+    ASSERT_EQ(
+        runCli({"export", "--engine", "classic", "--format", "wav16", "--rate", "44100", song, exported})
+            .status,
+        0);
     bool alike = true;
     const std::vector<int16_t> whole = firstChannel(readWav(exported), alike);
     ASSERT_GT(whole.size(), 503u * 882);

@@ -30,5 +30,5 @@ fi
 song=$source/songs/demo-ym3.ym
 "$work/example" "$song" "$work/song.raw"
 test -s "$work/song.raw"
-"$cli" export --format wav16 "$song" "$work/song.wav"
+"$cli" export --engine classic --format wav16 "$song" "$work/song.wav"
 "$work/check" "$song" "$work/song.wav"

@@ -106,7 +106,8 @@ TEST_P(SameAsExport, RendersTheSamplesOfTheWav16Export) {
     const ExportCase& c = GetParam();
     const std::string wav = tempPath(std::string(c.name) + ".wav");
     std::vector<std::string> args = {"export", "--format", "wav16", "--rate", std::to_string(c.rate)};
-    if (c.engine == QUIBREL_ENGINE_HIFI) args.insert(args.end(), {"--engine", "hifi"});
+    // The export's engine named, as its default (hi-fi for --format) is not the library's.
+    args.insert(args.end(), {"--engine", c.engine == QUIBREL_ENGINE_HIFI ? "hifi" : "classic"});
     args.insert(args.end(), c.options.begin(), c.options.end());
     args.insert(args.end(), {c.song, wav});
     const CliRun run = runCli(args);

@@ -166,6 +166,13 @@ void expectTerminalAsItWas(const PlayRun& run, const TmuxTerminal& terminal, con
     EXPECT_EQ(screen.find("quibrel-cli play"), std::string::npos);
 }
 
+// The options, then the songs.
+std::vector<std::string> withSongs(std::vector<std::string> arguments,
+                                   const std::vector<std::string>& songs) {
+    arguments.insert(arguments.end(), songs.begin(), songs.end());
+    return arguments;
+}
+
 void pause(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
@@ -304,7 +311,7 @@ void expectHeardAsAsked(const PlayRun& run, const std::string& second) {
 TEST_F(PlayInTerminal, KeysAreHeardAsTheyAsk) {
     const std::string second = kFormats + "ym5-timer-drums-60hz.ym";
     PlayRun run;
-    TmuxTerminal terminal(100, 30, run.terminalScript({kDemoYm3, second}));
+    TmuxTerminal terminal(100, 30, run.terminalScript({"--engine", "classic", kDemoYm3, second}));
     pressTheKeys(run, terminal);
     if (HasFatalFailure()) return;
     terminal.keys({"q"});
@@ -318,6 +325,7 @@ TEST_F(PlayInTerminal, HifiEngineShowsWhatApplies) {
     PlayRun run;
     TmuxTerminal terminal(100, 30, run.terminalScript({"--engine", "hifi", kDemoYm3}));
     ASSERT_TRUE(terminal.waitForText("engine hifi   voices ABC", 10.0)) << terminal.screen();
+    EXPECT_NE(terminal.screen().find("Machine  Atari ST"), std::string::npos) << terminal.screen();
     terminal.keys({"w"});
     ASSERT_TRUE(terminal.waitForText("belong to the classic engine", 3.0)) << terminal.screen();
     EXPECT_NE(terminal.screen().find("engine hifi   voices ABC"), std::string::npos) << terminal.screen();
@@ -399,8 +407,8 @@ TEST(PlayOffTerminal, PlaysTheGoodSongsAndReportsTheBrokenOnes) {
     const std::string broken = QUIBREL_TEST_DATA "/archives/crc-mismatch.lzh";
     const std::string missing = run.at("missing.ym");
     const std::string last = kFormats + "ym5-timer-drums-60hz.ym";
-    const std::string command = run.playCommand({first, broken, missing, last}) + " > " +
-                                shellQuoted(run.at("out")) + " 2> " + shellQuoted(run.at("err")) +
+    const std::string command = run.playCommand({"--engine", "classic", first, broken, missing, last}) +
+                                " > " + shellQuoted(run.at("out")) + " 2> " + shellQuoted(run.at("err")) +
                                 " < /dev/null; echo $?";
     EXPECT_EQ(shellOutput(command), "32\n");
     const std::string out = run.text("out");
@@ -429,9 +437,9 @@ TEST(PlayOffTerminal, PlaysTheGoodSongsAndReportsTheBrokenOnes) {
 TEST(PlayOffTerminal, FadeEndsTheSongAsTheExports) {
     PlayRun run;
     const std::string song = kFormats + "ym5-timer-drums-60hz.ym";
-    const std::string command = run.playCommand({"--loops", "0", "--fade", "1", song}) + " > " +
-                                shellQuoted(run.at("out")) + " 2> " + shellQuoted(run.at("err")) +
-                                " < /dev/null; echo $?";
+    const std::string command =
+        run.playCommand({"--engine", "classic", "--loops", "0", "--fade", "1", song}) + " > " +
+        shellQuoted(run.at("out")) + " 2> " + shellQuoted(run.at("err")) + " < /dev/null; echo $?";
     EXPECT_EQ(shellOutput(command), "0\n") << run.text("err");
     Reference plain(song);
     const int64_t length = songSampleCount(plain.song);
@@ -461,7 +469,7 @@ TEST(PlayOffTerminal, ForeverPlaysOnUntilEnded) {
     PlayRun run;
     const std::string song = kFormats + "ym3b-loop.ym";  // 150 frames (3 s), loop frame 75
     std::ofstream(run.at("play.sh")) << "echo $$ > " << shellQuoted(run.at("pid")) << "\nexec "
-                                     << run.playCommand({"--forever", song}) << " > "
+                                     << run.playCommand({"--engine", "classic", "--forever", song}) << " > "
                                      << shellQuoted(run.at("out")) << " 2>&1 < /dev/null\n";
     const KillAtEnd killer{run};
     ASSERT_EQ(std::system(("sh " + shellQuoted(run.at("play.sh")) + " &").c_str()), 0);
@@ -485,9 +493,22 @@ TEST(PlayOffTerminal, ForeverPlaysOnUntilEnded) {
     EXPECT_EQ(run.text("out").find("end  1/1"), std::string::npos) << run.text("out");
 }
 
-// --engine hifi at 48 kHz: the song as render --engine hifi gives it, a
+// The hi-fi engine at 48 kHz, asked for or by default: the song (a CPC
+// song, in ABC stereo by default) as render --engine hifi gives it with the
+// same settings, left and right interleaved where the layout is stereo; a
 // song the hi-fi engine cannot play reported and passed over.
-TEST(PlayOffTerminal, HifiEngineAsItsRender) {
+struct HifiCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    StereoLayout stereo;  // as the arguments give it
+    int separation;       // as the arguments give it
+    const char* shown;    // the machine in the start line
+};
+
+class PlayHifi : public ::testing::TestWithParam<HifiCase> {};
+
+TEST_P(PlayHifi, AsItsRender) {
+    const HifiCase& c = GetParam();
     PlayRun run;
     Ym56Song slow;
     slow.clockHz = 100;
@@ -496,27 +517,84 @@ TEST(PlayOffTerminal, HifiEngineAsItsRender) {
     std::ofstream(run.at("slow.ym"), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const std::string song = kFormats + "ym5-timer-drums-60hz.ym";
-    const std::string command =
-        run.playCommand({"--engine", "hifi", "--rate", "48000", run.at("slow.ym"), song}) + " > " +
-        shellQuoted(run.at("out")) + " 2> " + shellQuoted(run.at("err")) + " < /dev/null; echo $?";
+    const std::string command = run.playCommand(withSongs(c.arguments, {run.at("slow.ym"), song})) + " > " +
+                                shellQuoted(run.at("out")) + " 2> " + shellQuoted(run.at("err")) +
+                                " < /dev/null; echo $?";
     EXPECT_EQ(shellOutput(command), "32\n");
     EXPECT_NE(run.text("err").find("slow.ym: the hi-fi engine cannot play it"), std::string::npos)
         << run.text("err");
+    EXPECT_NE(run.text("out").find(std::string(" (YM5, 0:03, ") + c.shown + ") "), std::string::npos)
+        << run.text("out");
     const SongRecord record = songAt(song);
     HifiSongPlayer player;
-    // The song's own machine, in one channel.
     SoundSettings sound;
     sound.engine = SoundEngine::Hifi;
-    ASSERT_EQ(startHifiSong(player, record, 48000, hifiMachineFor(sound, record)), HifiResult::Ok);
+    sound.rate = 48000;
+    sound.stereo = c.stereo;
+    sound.separation = c.separation;
+    std::string problem;
+    ASSERT_TRUE(startHifiSound(player, record, sound, true, problem)) << problem;
+    const int channels = hifiChannels(player.engine->config);
+    ASSERT_EQ(channels, c.stereo == StereoLayout::Mono ? 1 : 2);
     const auto length = static_cast<int>(hifiSongSampleCount(record, 48000));
-    std::vector<int16_t> expected(static_cast<size_t>(length));
+    std::vector<int16_t> expected(static_cast<size_t>(length) * static_cast<size_t>(channels));
     for (int at = 0; at < length; at += 8192)
-        renderHifi(*player.engine, expected.data() + at, std::min(8192, length - at));
+        renderHifi(*player.engine, expected.data() + static_cast<ptrdiff_t>(at) * channels,
+                   std::min(8192, length - at));
     // The capture starts at the first sound: so does the expected.
     const auto lead = std::find_if(expected.begin(), expected.end(), [](int16_t s) { return s != 0; });
     const std::vector<int16_t> heard = run.captured();
     ASSERT_GE(heard.size(), static_cast<size_t>(expected.end() - lead));
     EXPECT_TRUE(std::equal(lead, expected.end(), heard.begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, PlayHifi,
+    ::testing::Values(
+        HifiCase{"Chosen",
+                 {"--engine", "hifi", "--rate", "48000"},
+                 StereoLayout::Machine,
+                 100,
+                 "Amstrad CPC, ABC stereo"},
+        HifiCase{"ByDefault", {"--rate", "48000"}, StereoLayout::Machine, 100, "Amstrad CPC, ABC stereo"},
+        HifiCase{"OtherLayout",
+                 {"--rate", "48000", "--stereo", "cba", "--separation", "50"},
+                 StereoLayout::Cba,
+                 50,
+                 "Amstrad CPC, CBA stereo"},
+        HifiCase{"Mono", {"--rate", "48000", "--stereo", "mono"}, StereoLayout::Mono, 100, "Amstrad CPC"}),
+    [](const ::testing::TestParamInfo<HifiCase>& info) { return std::string(info.param.name); });
+
+// A tone on voice A alone in ABC stereo at 100 %: all of it on the left, the
+// right silent, in what the sound card takes.
+TEST(PlayOffTerminal, VoiceAInAbcStereoIsHeardOnTheLeftOnly) {
+    PlayRun run;
+    Ym56Song tone;
+    Frame16 frame{};
+    frame[0] = 0x1C;  // tone A: period 284, about 440 Hz at 2 MHz
+    frame[1] = 0x01;
+    frame[7] = 0x3E;  // tone A on, everything else off
+    frame[8] = 15;
+    tone.frames.assign(50, frame);
+    const std::vector<uint8_t> bytes = ym56MemberBytes(tone);
+    std::ofstream(run.at("tone.ym"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::string command = run.playCommand({"--stereo", "abc", run.at("tone.ym")}) + " > " +
+                                shellQuoted(run.at("out")) + " 2> " + shellQuoted(run.at("err")) +
+                                " < /dev/null; echo $?";
+    EXPECT_EQ(shellOutput(command), "0\n") << run.text("err");
+    EXPECT_NE(run.text("out").find("(YM6, 0:01, Atari ST, ABC stereo)"), std::string::npos)
+        << run.text("out");
+    const std::vector<int16_t> heard = run.captured();
+    ASSERT_GE(heard.size(), 2u * 44100u * 9u / 10u) << "a second of stereo frames, less the lead";
+    ASSERT_EQ(heard.size() % 2, 0u);
+    int left = 0, right = 0;
+    for (size_t i = 0; i + 1 < heard.size(); i += 2) {
+        left = std::max(left, std::abs(static_cast<int>(heard[i])));
+        right = std::max(right, std::abs(static_cast<int>(heard[i + 1])));
+    }
+    EXPECT_GT(left, 8000);
+    EXPECT_EQ(right, 0);
 }
 
 // Without a sound card (ALSA asked for a card that is not there), the sound
@@ -643,32 +721,40 @@ TEST_P(PlayStatus, SaysWhyOnStandardError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, PlayStatus,
-    ::testing::Values(
-        StatusCase{"noDevice",
-                   {QUIBREL_TEST_DATA "/archives/tiny-ym3.lzh"},
-                   "no-such-driver",
-                   30,
-                   "quibrel-cli: no sound output: Audio target 'no-such-driver' not available"},
-        StatusCase{"nothingReadable",
-                   {QUIBREL_TEST_DATA "/archives/empty.lzh"},
-                   "disk",
-                   31,
-                   "quibrel-cli: none of the songs can be played"},
-        StatusCase{"noSongs", {"EMPTY"}, "disk", 31, "no songs found"},
-        StatusCase{"usage", {}, "disk", 2, "SONG is required"},
-        StatusCase{"classicSettingWithHifi",
-                   {"--engine", "hifi", "--waveform", "sinus", kDemoYm3},
-                   "disk",
-                   2,
-                   "--waveform: belongs to the classic engine"},
-        StatusCase{
-            "rateWithClassic", {"--rate", "48000", kDemoYm3}, "disk", 2, "--rate: needs --engine hifi"},
-        StatusCase{"foreverWithLoops",
-                   {"--forever", "--loops", "2", kDemoYm3},
-                   "disk",
-                   2,
-                   "--loops excludes --forever"},
-        StatusCase{"foreverWithFade", {"--fade", "3", "--forever", kDemoYm3}, "disk", 2, "excludes"}),
+    ::testing::Values(StatusCase{"noDevice",
+                                 {QUIBREL_TEST_DATA "/archives/tiny-ym3.lzh"},
+                                 "no-such-driver",
+                                 30,
+                                 "quibrel-cli: no sound output: Audio target 'no-such-driver' not available"},
+                      StatusCase{"nothingReadable",
+                                 {QUIBREL_TEST_DATA "/archives/empty.lzh"},
+                                 "disk",
+                                 31,
+                                 "quibrel-cli: none of the songs can be played"},
+                      StatusCase{"noSongs", {"EMPTY"}, "disk", 31, "no songs found"},
+                      StatusCase{"usage", {}, "disk", 2, "SONG is required"},
+                      StatusCase{"classicSettingWithHifi",
+                                 {"--engine", "hifi", "--waveform", "sinus", kDemoYm3},
+                                 "disk",
+                                 2,
+                                 "--waveform: belongs to the classic engine"},
+                      StatusCase{"rateWithClassic",
+                                 {"--engine", "classic", "--rate", "48000", kDemoYm3},
+                                 "disk",
+                                 2,
+                                 "--rate: needs --engine hifi"},
+                      StatusCase{"classicSettingByDefault",
+                                 {"--waveform", "sinus", kDemoYm3},
+                                 "disk",
+                                 2,
+                                 "--waveform: belongs to the classic engine: add --engine classic"},
+                      StatusCase{"foreverWithLoops",
+                                 {"--forever", "--loops", "2", kDemoYm3},
+                                 "disk",
+                                 2,
+                                 "--loops excludes --forever"},
+                      StatusCase{
+                          "foreverWithFade", {"--fade", "3", "--forever", kDemoYm3}, "disk", 2, "excludes"}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

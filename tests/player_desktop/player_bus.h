@@ -49,6 +49,13 @@ private:
     fs::path dir_;
 };
 
+// A session saved with the classic engine chosen, for the runs that compare
+// what is heard with the classic render (a fresh session plays hi-fi).
+inline void saveClassicEngineSession(const RunFolder& folder) {
+    fs::create_directories(folder / "config" / "quibrel");
+    std::ofstream(folder / "config" / "quibrel" / "quibrel-player.conf") << "[General]\nengine=0\n";
+}
+
 // The program, started by fork and exec, ended by SIGTERM.
 class PlayerProcess {
 public:

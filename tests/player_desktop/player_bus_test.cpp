@@ -102,6 +102,7 @@ protected:
 // Paused for a second of the card's time, then on: the capture is the render with one held
 // stretch in it, and nothing of the song lost or repeated.
 TEST_F(PlayerBus, PauseHoldsTheSoundAndPlayResumesIt) {
+    saveClassicEngineSession(folder_);
     PlayerProcess player(folder_);
     player.start({kDemoYm3});
     ASSERT_TRUE(waitUntil([&] { return property("PlaybackStatus").toString() == "Playing"; }));
@@ -142,6 +143,7 @@ TEST_F(PlayerBus, PauseHoldsTheSoundAndPlayResumesIt) {
 // it wrote before and after is the render with one held stretch in it,
 // nothing of the song lost or repeated.
 TEST_F(PlayerBus, LongPauseClosesTheDeviceAndPlayGoesOnFromThePause) {
+    saveClassicEngineSession(folder_);
     PlayerProcess player(folder_);
     player.start({kDemoYm3});
     ASSERT_TRUE(waitUntil([&] { return property("PlaybackStatus").toString() == "Playing"; }));

@@ -72,6 +72,8 @@ ExportFormatChoice formatNamed(const QString& extension, bool encoded) {
 TEST(PlayerExport, SongHeardIsWrittenAsTheCommandLineWritesIt) {
     testApplication();
     PlayerWindow window;
+    window.session().sound.engine = SoundEngine::Classic;  // the classic 8-bit WAV, with its settings
+    QSettings().remove(QStringLiteral("export"));  // the dialog offers its first format, the 8-bit WAV
     window.addSongs({kDemoYm3}, true);
     // The song is read on the engine's thread: heard a moment later.
     ASSERT_TRUE(waitFor([&] { return window.view().hasSong && window.playlist().current() == 0; }));

@@ -93,7 +93,7 @@ TEST(PlayerGlance, ValueLabelsGiveTheirTextToScreenReaders) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(named<QLabel>(window, "Format"))
                   ->text(QAccessible::Description)
                   .toStdString(),
-              "YM6, 1.773 MHz clock, 50 Hz frames");
+              "YM6, 1.773 MHz clock, 50 Hz frames, as ZX Spectrum, ABC stereo");
 }
 
 // The bar's value, its accessible value and its tooltip are seconds; a
@@ -141,6 +141,7 @@ TEST(PlayerGlance, SongEndSettingsReachTheCoreAndAreKept) {
     const std::string path = kFormats + "ym6-effects.ym";  // 200 frames, loop frame 50
     {
         PlayerWindow window;
+        window.session().sound.engine = SoundEngine::Classic;  // lengths at its 22050 Hz
         window.addSongs({path}, true);
         window.show();
         ASSERT_TRUE(waitFor([&] { return window.view().hasSong; }));
@@ -174,6 +175,7 @@ TEST(PlayerGlance, SongEndSettingsReachTheCoreAndAreKept) {
     PlayerWindow after;
     after.restoreSession(false);
     EXPECT_TRUE(after.session().sound.forever);
+    EXPECT_EQ(after.session().sound.engine, SoundEngine::Classic) << "the engine chosen is kept";
     EXPECT_EQ(after.session().sound.loops, 2);
     EXPECT_EQ(after.session().sound.fadeSeconds, 3.0);
     EXPECT_TRUE(actionNamed(after, "&Forever")->isChecked());
@@ -186,6 +188,14 @@ TEST(PlayerGlance, SongEndSettingsReachTheCoreAndAreKept) {
     QSettings().remove(QStringLiteral("loops"));
     QSettings().remove(QStringLiteral("forever"));
     QSettings().remove(QStringLiteral("fade"));
+    // A session that never chose an engine listens as the song's machine.
+    QSettings().remove(QStringLiteral("engine"));
+    PlayerWindow fresh;
+    fresh.restoreSession(false);
+    EXPECT_EQ(fresh.session().sound.engine, SoundEngine::Hifi);
+    QAction* hifi = actionNamed(fresh, "Hi-fi (44100 Hz)");
+    ASSERT_NE(hifi, nullptr);
+    EXPECT_TRUE(hifi->isChecked());
 }
 
 struct FitCase {

@@ -50,7 +50,9 @@ TEST(PlayerWindow, ShowsTheSongHeardWithItsVoices) {
     EXPECT_TRUE(waitFor([&] { return labelText(window, "Title") == "All effects"; }));
     EXPECT_EQ(labelText(window, "Title").toStdString(), "All effects");
     EXPECT_EQ(labelText(window, "File").toStdString(), "ym6-effects.ym");
-    EXPECT_EQ(labelText(window, "Format").toStdString(), "YM6, 1.773 MHz clock, 50 Hz frames");
+    // A fresh window plays as the song's machine, which its clock names.
+    EXPECT_EQ(labelText(window, "Format").toStdString(),
+              "YM6, 1.773 MHz clock, 50 Hz frames, as ZX Spectrum, ABC stereo");
     EXPECT_EQ(labelText(window, "Length").toStdString(), "0:04");
     EXPECT_TRUE(labelText(window, "Position").startsWith("0:0"));
     EXPECT_EQ(window.windowTitle().toStdString(), "All effects — Quibrel Player");
@@ -121,6 +123,7 @@ TEST(PlayerWindow, AddingSongsKeepsTheSongHeard) {
 TEST(PlayerWindow, EditsWhilePlayingLeaveNoBreak) {
     testApplication();
     PlayerWindow window;
+    window.session().sound.engine = SoundEngine::Classic;  // heard against the classic render
     window.addSongs({kDemoYm3}, true);
     ASSERT_TRUE(waitFor([&] { return window.view().frame > 10; }));
     window.addSongs({kFormats + "ym5-plain.ym", kFormats + "ym6-effects.ym"}, false);

@@ -301,6 +301,8 @@ TEST(PlaylistPane, SessionComesBackAtTheNextStart) {
     QByteArray geometry;
     {
         PlayerWindow before;
+        menuAction(before, {"&Settings", "&Engine", "Classic (22050 Hz)"})
+            ->trigger();  // whose settings follow
         startPlaying(before, songs);
         before.setGeometry(60, 70, 640, 500);
         for (QPushButton* push : before.findChildren<QPushButton*>())
@@ -364,6 +366,8 @@ TEST(PlaylistPane, SettingsMenuChangesWhatIsPlayed) {
     for (const MenuCase& menu : cases) {
         SCOPED_TRACE(menu.path.join('/').toStdString());
         PlayerWindow window;
+        menuAction(window, {"&Settings", "&Engine", "Classic (22050 Hz)"})
+            ->trigger();  // whose settings follow
         startPlaying(window, {kEffects});
         QAction* action = menuAction(window, menu.path);
         ASSERT_NE(action, nullptr);

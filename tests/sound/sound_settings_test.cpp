@@ -56,6 +56,68 @@ TEST(SoundSettings, RateIsTheEnginesUnlessChosen) {
     EXPECT_EQ(soundRate(settings), 44100u);
 }
 
+// Listening and encoded exports sound as the machine; raw samples keep the
+// classic engine's bytes. The other choices start left to the song.
+TEST(SoundSettings, EachUseHasItsDefaultEngine) {
+    const struct {
+        SoundUse use;
+        SoundEngine engine;
+    } cases[] = {{SoundUse::Listening, SoundEngine::Hifi},
+                 {SoundUse::EncodedExport, SoundEngine::Hifi},
+                 {SoundUse::RawSamples, SoundEngine::Classic}};
+    for (const auto& c : cases) {
+        const SoundSettings settings = defaultSoundSettings(c.use);
+        EXPECT_EQ(settings.engine, c.engine);
+        EXPECT_EQ(defaultSoundEngine(c.use), c.engine);
+        EXPECT_EQ(settings.machine, SoundMachine::Song);
+        EXPECT_EQ(settings.stereo, StereoLayout::Machine);
+    }
+}
+
+// Two channels wherever a song may be stereo; the classic engine is mono.
+TEST(SoundSettings, PlayerChannelsAllowForEverySongTheSettingsPlay) {
+    const SoundSettings hifi = defaultSoundSettings(SoundUse::Listening);
+    const struct {
+        SoundMachine machine;
+        StereoLayout stereo;
+        int channels;
+    } cases[] = {
+        {SoundMachine::Song, StereoLayout::Machine, 2},    {SoundMachine::Song, StereoLayout::Mono, 1},
+        {SoundMachine::AtariSt, StereoLayout::Machine, 1}, {SoundMachine::Cpc, StereoLayout::Machine, 2},
+        {SoundMachine::Ideal, StereoLayout::Machine, 1},   {SoundMachine::Ideal, StereoLayout::Cab, 2}};
+    for (const auto& c : cases) {
+        SoundSettings settings = hifi;
+        settings.machine = c.machine;
+        settings.stereo = c.stereo;
+        EXPECT_EQ(playerChannels(settings), c.channels) << soundMachineName(c.machine);
+        settings.engine = SoundEngine::Classic;
+        EXPECT_EQ(playerChannels(settings), 1);
+    }
+}
+
+// What the fronts show: the machine by the song's clock or as chosen, the
+// layout where not mono, nothing for the classic engine.
+TEST(SoundSettings, MachineTextNamesTheMachineAndItsStereo) {
+    SoundSettings hifi = defaultSoundSettings(SoundUse::Listening);
+    SoundSettings chosen = hifi;
+    chosen.machine = SoundMachine::AtariSte;
+    chosen.stereo = StereoLayout::Acb;
+    SoundSettings mono = hifi;
+    mono.stereo = StereoLayout::Mono;
+    const struct {
+        SoundSettings settings;
+        uint32_t clockHz;
+        const char* text;
+    } cases[] = {{hifi, 2000000, "Atari ST"},
+                 {hifi, 1000000, "Amstrad CPC, ABC stereo"},
+                 {hifi, 1773400, "ZX Spectrum, ABC stereo"},
+                 {hifi, 1789772, "MSX"},
+                 {mono, 1000000, "Amstrad CPC"},
+                 {chosen, 1000000, "Atari STE, ACB stereo"},
+                 {defaultSoundSettings(SoundUse::RawSamples), 1000000, ""}};
+    for (const auto& c : cases) EXPECT_EQ(soundMachineText(c.settings, c.clockHz), c.text) << c.clockHz;
+}
+
 TEST(SoundSettings, EveryNameParsesBackToItsChoice) {
     for (const std::string& name : soundEngineNames())
         EXPECT_EQ(soundEngineName(*parseSoundEngine(name)), name);

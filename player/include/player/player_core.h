@@ -57,7 +57,8 @@ public:
     PlayerView view() const;
     // The events whose sample has been heard, oldest first.
     std::vector<PlayerEvent> takeEvents();
-    // The last count samples heard (for an oscilloscope); returns how many.
+    // The last count frames heard, as one channel (for an oscilloscope);
+    // returns how many.
     int recentSamples(int16_t* out, int count) const;
     // The voices' levels and waves of the piece being heard, for meters and
     // oscilloscopes redrawn at the screen's rate: read without a lock, so
@@ -67,6 +68,8 @@ public:
     // The run has ended and the output has taken all of it.
     bool finished() const;
     int sampleRate() const;
+    // Samples a frame: the source's (1, or 2 for a stereo engine).
+    int channels() const override;
     // The list as last given.
     const Playlist& playlist() const { return playlist_; }
 

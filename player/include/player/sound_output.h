@@ -1,5 +1,5 @@
-// Where the player's sound goes: a device that pulls mono signed 16-bit
-// samples from a feed on a thread of its own. SDL in programs; a capture
+// Where the player's sound goes: a device that pulls signed 16-bit frames
+// (mono, or left and right interleaved) from a feed on a thread of its own. SDL in programs; a capture
 // pulled by hand in tests.
 #pragma once
 
@@ -10,13 +10,16 @@
 class SampleFeed {
 public:
     virtual ~SampleFeed() = default;
-    // Writes count samples at out; called from the output's thread.
+    // Writes count frames (count x channels() samples) at out; called from
+    // the output's thread.
     virtual void pull(int16_t* out, int count) = 0;
     // The same for an output nobody hears as it goes (a recording to a
-    // file): it waits, within a bound, for samples still being rendered
+    // file): it waits, within a bound, for frames still being rendered
     // instead of writing the held one, so that what it keeps does not
     // depend on how busy the machine is.
     virtual void pullRendered(int16_t* out, int count) { pull(out, count); }
+    // Samples a frame: 1 or 2, fixed for the feed's life.
+    virtual int channels() const { return 1; }
 };
 
 class SoundOutput {
@@ -54,10 +57,11 @@ public:
     int bufferSamples() const override { return 0; }
     bool lost(std::string&) const override { return false; }
 
-    // Pulls count samples and keeps them; nothing when not started.
+    // Pulls count frames and keeps them; nothing when not started.
     void pullNow(int count);
 
     int sampleRate = 0;
+    int channels = 1;  // the feed's, interleaved in captured
     std::vector<int16_t> captured;
 
 private:

@@ -43,14 +43,17 @@ public:
     // Frame periods a song plays before its frame 0 is applied: the classic
     // engine first plays one of the cleared chip, the hi-fi engine none.
     virtual int leadFramePeriods() const = 0;
+    // Samples a frame of output: 1 (mono) or 2 (left and right interleaved),
+    // the same for every song the source plays.
+    virtual int channels() const { return 1; }
 
     // Starts song (which outlives the source) from its beginning; false,
     // with the reason in words, for a song this engine cannot play.
     virtual bool start(const SongRecord& song, const PlayerSettings& settings, std::string& problem) = 0;
-    // Writes count mono signed 16-bit samples in one call (a song's sound
-    // may depend on where calls end), and, when levels is given, the
-    // voices' levels (and waves, where the source has them) in each
-    // levelStep samples of them.
+    // Writes count frames of signed 16-bit samples (channels() each,
+    // interleaved) in one call (a song's sound may depend on where calls
+    // end), and, when levels is given, the voices' levels (and waves, where
+    // the source has them) in each levelStep frames of them.
     virtual void render(int16_t* out, int count, std::vector<VoiceLevels>* levels = nullptr,
                         int levelStep = 0) = 0;
     // Applies frame at once and continues from it.

@@ -41,6 +41,16 @@ struct SoundSettings {
     uint32_t rate = 0;  // 0: the engine's own (kClassicRate, kDefaultHifiRate)
 };
 
+// What a sound is made for, each with its own default engine: listening
+// (the players) and encoded exports get the hi-fi engine at the song's
+// machine; a raw render and the plain 8-bit WAV export keep the classic
+// engine's bytes.
+enum class SoundUse : uint8_t { Listening, EncodedExport, RawSamples };
+
+SoundEngine defaultSoundEngine(SoundUse use);
+// The settings a front starts from before the user's choices.
+SoundSettings defaultSoundSettings(SoundUse use);
+
 // The output rate the settings give.
 uint32_t soundRate(const SoundSettings& settings);
 
@@ -53,6 +63,16 @@ SoundMachine songMachine(const SoundSettings& settings, const SongRecord& song);
 StereoLayout machineStereo(SoundMachine machine);
 // The layout a song plays in with these settings (never Machine).
 StereoLayout songStereo(const SoundSettings& settings, const SongRecord& song);
+
+// The channels a player carries for these settings, the same for every
+// song: 2 where some song may play in stereo (a layout chosen, or the
+// machine left to the song or chosen with a stereo layout of its own), else 1.
+int playerChannels(const SoundSettings& settings);
+
+// What the fronts show of the machine a song of this clock plays as: its
+// words, with the stereo layout where it is not mono ("Amstrad CPC, ABC
+// stereo"); empty with the classic engine, which sounds as no machine.
+std::string soundMachineText(const SoundSettings& settings, uint32_t clockHz);
 
 // The names the fronts parse and show: "classic", "hifi"; "atari-st",
 // "atari-ste", "cpc", "spectrum", "msx", "ideal" (Song has none); "mono",
