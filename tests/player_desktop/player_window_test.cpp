@@ -273,12 +273,18 @@ TEST(PlayerWindow, EmptyTextRowsHideAndTheWindowDrawsAtEverySize) {
     window.addSongs({QUIBREL_SOURCE_DIR "/songs/demo-ym2.ym", kFormats + "ym6-effects.ym"}, true);
     window.show();
     ASSERT_TRUE(waitFor([&] { return window.view().hasSong && window.view().song.entry == 0; }));
-    QTest::qWait(150);
+    // The window shows the song heard at its next refresh, however long the
+    // machine takes to get there.
+    const auto textRowsHidden = [&] {
+        return !labelShown(window, "Title") && !labelShown(window, "Author") &&
+               !labelShown(window, "Comment");
+    };
+    waitFor(textRowsHidden);
     for (const char* name : {"Title", "Author", "Comment"}) EXPECT_FALSE(labelShown(window, name)) << name;
     EXPECT_TRUE(labelShown(window, "File"));
     window.next();
     ASSERT_TRUE(waitFor([&] { return window.view().song.entry == 1; }));
-    QTest::qWait(150);
+    waitFor([&] { return labelShown(window, "Title") && labelShown(window, "Author"); });
     EXPECT_TRUE(labelShown(window, "Title"));
     EXPECT_TRUE(labelShown(window, "Author"));
 
