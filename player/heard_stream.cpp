@@ -11,16 +11,18 @@ constexpr size_t kRecentSamples = 4096;
 
 }  // namespace
 
-HeardStream::HeardStream(int capacity, int channels)
+HeardStream::HeardStream(int capacity, int channels, int16_t silence)
     : channels_(std::clamp(channels, 1, 2)),
       ring_(static_cast<size_t>(capacity) * static_cast<size_t>(channels_)),
+      silence_(silence),
+      last_{silence, silence},
       recent_(kRecentSamples) {}
 
-// Gain scales the distance from the chip's silent level, so that silence
+// Gain scales the distance from the source's silent level, so that silence
 // stays silent at any gain and a change never steps the output's offset.
 int16_t HeardStream::scaled(int16_t sample) const {
-    const int64_t above = (static_cast<int64_t>(sample) + 32768) * gain_ >> 16;
-    return static_cast<int16_t>(std::min<int64_t>(above - 32768, 32767));
+    const int64_t above = (static_cast<int64_t>(sample) - silence_) * gain_ >> 16;
+    return static_cast<int16_t>(std::clamp<int64_t>(above + silence_, -32768, 32767));
 }
 
 void HeardStream::pull(int16_t* out, int count) {

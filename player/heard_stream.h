@@ -40,7 +40,9 @@ struct HeardPoint {
 
 class HeardStream {
 public:
-    explicit HeardStream(int capacity, int channels = 1);
+    // silence: the sample the source gives for silence, which the gain
+    // keeps where it is and which is held before the first frame.
+    explicit HeardStream(int capacity, int channels = 1, int16_t silence = -32768);
 
     // The output's side: count frames, the held last frame while paused
     // or when nothing is rendered.
@@ -91,8 +93,9 @@ private:
     int64_t consumed_ = 0;
     bool paused_ = false;
     bool ended_ = false;
-    int32_t gain_ = 65536;                // 16.16 fixed point
-    int16_t last_[2] = {-32768, -32768};  // each channel's last sample taken
+    int32_t gain_ = 65536;  // 16.16 fixed point
+    int16_t silence_;
+    int16_t last_[2];  // each channel's last sample taken
     uint64_t underruns_ = 0;
     int64_t held_ = 0;
     std::deque<HeardMark> marks_;

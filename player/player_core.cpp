@@ -39,7 +39,8 @@ PlayerCore::PlayerCore(Playlist playlist, const PlayerOptions& options)
       settings_(options.settings),
       playlistSize_(playlist_.size()) {
     // The ring holds frames of the source's channels.
-    heard_ = std::make_unique<HeardStream>(ringCapacity(options), engine_->channels());
+    heard_ =
+        std::make_unique<HeardStream>(ringCapacity(options), engine_->channels(), engine_->silentLevel());
     setGain(options.gainDb);
 }
 

@@ -60,6 +60,7 @@ PlayerEngine::PlayerEngine(Playlist playlist, const PlayerOptions& options)
     blockSamples_ = probe->blockSamples();
     leadFrames_ = probe->leadFramePeriods();
     channels_ = probe->channels();
+    silentLevel_ = probe->silentLevel();
     block_.resize(static_cast<size_t>(blockSamples_) * static_cast<size_t>(channels_));
     scratch_.resize(block_.size());
 }

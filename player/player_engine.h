@@ -72,6 +72,7 @@ public:
     bool ended() const { return ended_; }
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
+    int16_t silentLevel() const { return silentLevel_; }
     int leadFrames() const { return leadFrames_; }
 
 private:
@@ -98,8 +99,9 @@ private:
     SoundSettings fadeSettings_;  // the fade asked for, as the exports take it
     int sampleRate_ = 0;
     int blockSamples_ = 0;  // frames a call of the source renders
-    int channels_ = 1;      // samples a frame
-    int leadFrames_ = 1;    // frame periods before a song's frame 0
+    int channels_ = 1;
+    int16_t silentLevel_ = 0;  // samples a frame
+    int leadFrames_ = 1;       // frame periods before a song's frame 0
 
     // Where the engine stands: the song, how far into it, the place in the
     // run, the stream written so far (elapsed and written count what has

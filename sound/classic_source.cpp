@@ -18,6 +18,7 @@ public:
     int sampleRate() const override { return kSampleRate; }
     int blockSamples() const override { return kStreamBufferSamples; }
     int leadFramePeriods() const override { return 1; }
+    int16_t silentLevel() const override { return -32768; }  // the chip's lowest level
 
     bool start(const SongRecord& song, const PlayerSettings& settings, std::string&) override {
         player_.chip = std::make_unique<ChipEmulator>();

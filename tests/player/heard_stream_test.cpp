@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -79,4 +80,28 @@ TEST(HeardStream, RecordingWaitsForTheEngine) {
     stream.setPaused(true);
     stream.pullRendered(held.data(), 10, 60s);
     EXPECT_EQ(held, std::vector<int16_t>(10, 4));
+}
+
+// The volume scales the distance from the source's silence: the hi-fi
+// engine's is 0 (the classic engine's the bottom of the range), so that a
+// volume below full adds no offset, and a pull before the first frame holds
+// that silence, not full scale.
+TEST(HeardStream, GainKeepsTheSourcesSilence) {
+    struct Case {
+        int16_t silence;
+        int16_t loud;
+        int16_t halved;
+    } cases[] = {{0, 1000, 500}, {0, -1000, -500}, {-32768, -31768, -32268}};
+    for (const Case& c : cases) {
+        HeardStream stream(4096, 1, c.silence);
+        std::vector<int16_t> out(2, 1);
+        stream.pull(out.data(), 2);
+        EXPECT_EQ(out, std::vector<int16_t>(2, c.silence)) << "before the first frame";
+        const std::vector<int16_t> piece = {c.silence, c.loud};
+        stream.push(piece.data(), 2, markAt(0));
+        stream.setGain(20.0 * std::log10(0.5));
+        stream.pull(out.data(), 2);
+        EXPECT_EQ(out[0], c.silence);
+        EXPECT_NEAR(out[1], c.halved, 1);
+    }
 }

@@ -46,6 +46,10 @@ public:
     // Samples a frame of output: 1 (mono) or 2 (left and right interleaved),
     // the same for every song the source plays.
     virtual int channels() const { return 1; }
+    // The sample the source gives for silence: the classic engine's chip
+    // sits at the bottom of the range, the hi-fi engine's output at 0 (its
+    // DC removed). A player's volume scales the distance from it.
+    virtual int16_t silentLevel() const { return 0; }
 
     // Starts song (which outlives the source) from its beginning; false,
     // with the reason in words, for a song this engine cannot play.
