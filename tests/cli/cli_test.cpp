@@ -331,9 +331,10 @@ TEST_F(CliTest, InfoShowsTheSongRecord) {
 }
 
 #ifdef QUIBREL_SNDH
-// An SNDH song's tags and subtunes; the commands that would play it say it
-// is not played yet, with the status of a kind not supported.
-TEST_F(CliTest, InfoShowsAnSndhSongAndPlayingItIsRefused) {
+// An SNDH song's tags and subtunes; an encoded export plays it (the hi-fi
+// engine by default), the classic engine says it does not play one, with
+// the status of a kind not supported.
+TEST_F(CliTest, InfoShowsAnSndhSongAndOnlyTheClassicEngineRefusesIt) {
     const std::string song = QUIBREL_TEST_DATA "/sndh/three-subtunes.sndh";
     CliRun run = runCli({"info", song});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -349,10 +350,15 @@ TEST_F(CliTest, InfoShowsAnSndhSongAndPlayingItIsRefused) {
               std::string::npos)
         << run.out;
     const fs::path wav = fs::path(::testing::TempDir()) / "sndh.wav";
-    run = runCli({"export", "--format", "wav16", song, wav.string()});
+    fs::remove(wav);
+    run = runCli({"export", "--engine", "classic", "--format", "wav16", song, wav.string()});
     EXPECT_EQ(run.status, 24) << run.err;
     EXPECT_NE(run.err.find("an SNDH song"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(wav));
+    run = runCli({"export", "--format", "wav16", song + "#3", wav.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_GT(fs::file_size(wav), 30u * 44100 * 2);  // subtune 3 lasts 30 s
+    fs::remove(wav);
 }
 #endif
 
