@@ -58,27 +58,9 @@ constexpr std::array<std::array<uint8_t, kHifiEnvelopeWalk>, 16> buildWalks() {
 
 constexpr auto kWalks = buildWalks();
 
-// A sample player writes, for each byte, the volume whose level comes
-// nearest the byte read as a linear amplitude (byte / 255 of full scale), so
-// that the logarithmic DAC plays the sample back linearly; the zero line 128
-// sounds at volume 13 (step 27, -6 dB).
-std::array<uint8_t, 256> buildByteVolumes(const std::array<float, kHifiLevelCount>& levels) {
-    std::array<uint8_t, 256> volumes{};
-    for (int byte = 0; byte < 256; ++byte) {
-        const double target = byte / 255.0;
-        int best = 0;
-        for (int volume = 1; volume < 16; ++volume) {
-            const double miss = std::abs(levels[hifiFixedVolumeStep(volume)] - target);
-            if (miss < std::abs(levels[hifiFixedVolumeStep(best)] - target)) best = volume;
-        }
-        volumes[byte] = static_cast<uint8_t>(best);
-    }
-    return volumes;
-}
-
 struct Tables {
     std::array<float, kHifiLevelCount> levels = buildLevels();
-    std::array<uint8_t, 256> byteVolumes = buildByteVolumes(levels);
+    std::array<uint8_t, kHifiSampleByteCount> byteVolumes = buildByteVolumes(levels.data());
 };
 
 const Tables& tables() {
@@ -87,6 +69,23 @@ const Tables& tables() {
 }
 
 }  // namespace
+
+// A sample player writes, for each byte, the volume whose level comes
+// nearest the byte read as a linear amplitude (byte / 255 of full scale), so
+// that the logarithmic DAC plays the sample back linearly.
+std::array<uint8_t, kHifiSampleByteCount> buildByteVolumes(const float* levels) {
+    std::array<uint8_t, kHifiSampleByteCount> volumes{};
+    for (int byte = 0; byte < kHifiSampleByteCount; ++byte) {
+        const double target = byte / 255.0;
+        int best = 0;
+        for (int volume = 1; volume < 16; ++volume) {
+            const double miss = std::abs(levels[hifiFixedVolumeStep(volume)] - target);
+            if (miss < std::abs(levels[hifiFixedVolumeStep(best)] - target)) best = volume;
+        }
+        volumes[static_cast<size_t>(byte)] = static_cast<uint8_t>(best);
+    }
+    return volumes;
+}
 
 const float* hifiLevelTable() {
     return tables().levels.data();
@@ -102,4 +101,8 @@ const uint8_t* hifiEnvelopeWalk(int shape) {
 
 uint8_t hifiSampleByteVolume(uint8_t byte) {
     return tables().byteVolumes[byte];
+}
+
+const uint8_t* hifiSampleByteVolumes() {
+    return tables().byteVolumes.data();
 }

@@ -72,6 +72,8 @@ struct Tables {
     StepTable measuredSteps = buildMeasuredYm();
     StepTable aySteps = ayStepTable(ayLevels);
     StepTable tied = conductances(measuredSteps);
+    std::array<uint8_t, kHifiSampleByteCount> measuredBytes = buildByteVolumes(measuredSteps.data());
+    std::array<uint8_t, kHifiSampleByteCount> ayBytes = buildByteVolumes(aySteps.data());
     HifiMachineTables ideal;
     HifiMachineTables st;
     HifiMachineTables ste;
@@ -80,7 +82,9 @@ struct Tables {
     Tables() {
         ideal.levels = hifiLevelTable();
         ideal.fullShare = 1.0f;
+        ideal.byteVolumes = hifiSampleByteVolumes();
         st.levels = measuredSteps.data();
+        st.byteVolumes = measuredBytes.data();
         st.conductance = tied.data();
         st.capacitor = true;
         // With all three at full level each voice gives g / (1 + 3 g).
@@ -90,6 +94,7 @@ struct Tables {
         ste.capacitor = false;
         ay.levels = aySteps.data();
         ay.fullShare = 1.0f;
+        ay.byteVolumes = ayBytes.data();
     }
 };
 
@@ -137,6 +142,7 @@ void setHifiMachine(HifiChip& chip, HifiMachine machine, const HifiLayout& layou
     HifiOutputStage stage;
     stage.levels = tables.levels;
     stage.conductance = tables.conductance;
+    stage.byteVolumes = tables.byteVolumes;
     stage.capacitor = tables.capacitor;
     stage.channels = layout.channels == 2 ? 2 : 1;
     stage.plainMono = machine == HifiMachine::Ideal && stage.channels == 1;

@@ -1,5 +1,6 @@
 // Sample playback on a hi-fi voice: each sample byte, at its exact step,
-// becomes the voice's volume as a player writing the volume register would.
+// becomes the voice's volume as a player writing the volume register would,
+// chosen by the machine's own levels.
 #include <algorithm>
 
 #include "chip_generators.h"
@@ -35,7 +36,7 @@ bool hifiStartSample(HifiChip& chip, int voice, const uint8_t* bytes, int32_t le
     player.perByte = static_cast<uint64_t>(rate.seconds) * chip.clock;
     player.accumulated = 0;
     player.active = true;
-    chip.volume[voice] = hifiSampleByteVolume(bytes[0]);
+    chip.volume[voice] = chip.stage.byteVolumes[bytes[0]];
     return true;
 }
 
@@ -66,6 +67,6 @@ void advanceSamples(HifiChip& chip, uint32_t steps) {
             continue;
         }
         player.index += static_cast<int32_t>(passed);
-        chip.volume[v] = hifiSampleByteVolume(player.bytes[player.index]);
+        chip.volume[v] = chip.stage.byteVolumes[player.bytes[player.index]];
     }
 }

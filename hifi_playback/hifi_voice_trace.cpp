@@ -11,10 +11,11 @@ void traceHifiVoice(const HifiSongPlayer& player, int voice, int32_t steps, Hifi
     trace.chip = engine.chip;
     trace.chip.heardVoices = static_cast<uint8_t>(engine.chip.heardVoices & (1u << voice));
     // The voice's own level on the machine's table, in one channel, with no
-    // mix or filter of the machine's.
-    const float* levels = engine.chip.stage.levels;
+    // mix or filter of the machine's; its samples as the machine plays them.
+    const HifiOutputStage& stage = engine.chip.stage;
     trace.chip.stage = HifiOutputStage{};
-    trace.chip.stage.levels = levels;
+    trace.chip.stage.levels = stage.levels;
+    trace.chip.stage.byteVolumes = stage.byteVolumes;
     *trace.effects = *player.effects;
     trace.effects->chip = &trace.chip;
     trace.driver = engine.driver;

@@ -127,6 +127,33 @@ TEST(MachineLevels, EvenYmStepsLieBetweenTheirNeighbours) {
     EXPECT_FLOAT_EQ(steps[12], std::sqrt(0.024f * 0.036f));
 }
 
+// A sample byte plays at the volume whose level on the machine comes
+// nearest byte / 255: byte 64 (0.251) lies between the ST's measured 0.191
+// (11) and 0.287 (12), nearer 12, where the ideal chip's 0.251 (step 23) and
+// the AY's 2^-2 = 0.25 are level 11; byte 100 (0.392) is the ST's 0.407
+// (13), the ideal chip's 0.355 (12) and the AY's 2^-1.5 = 0.354 (12); the
+// zero line 128 (0.502) is level 13 everywhere.
+TEST(MachineLevels, SampleBytesPlayAtTheMachinesNearestLevel) {
+    struct Case {
+        HifiMachine machine;
+        uint8_t byte;
+        uint8_t volume;
+    };
+    const Case cases[] = {
+        {HifiMachine::Ideal, 64, 11},    {HifiMachine::AtariSt, 64, 12},  {HifiMachine::AtariSte, 64, 12},
+        {HifiMachine::Cpc, 64, 11},      {HifiMachine::Ideal, 100, 12},   {HifiMachine::AtariSt, 100, 13},
+        {HifiMachine::Msx, 100, 12},     {HifiMachine::AtariSt, 128, 13}, {HifiMachine::Spectrum, 128, 13},
+        {HifiMachine::AtariSt, 255, 15}, {HifiMachine::AtariSt, 0, 0},
+    };
+    for (const Case& c : cases) {
+        HifiChip chip = machineChip(c.machine, {});
+        const uint8_t bytes[2] = {c.byte, 255};
+        ASSERT_TRUE(hifiStartSample(chip, 0, bytes, 2, HifiSampleRate{1, 1}));
+        EXPECT_EQ(chip.volume[0], c.volume)
+            << "machine " << static_cast<int>(c.machine) << ", byte " << int{c.byte};
+    }
+}
+
 // Sawtooth shape 12 with envelope period 10: the YM walks 32 levels, a
 // step every 10 chip steps; the AY 16, every 20, its ramp as long.
 TEST(MachineEnvelope, AyRampHasSixteenStepsAsLongAsTheYms) {

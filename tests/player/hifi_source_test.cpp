@@ -195,6 +195,80 @@ TEST(HifiSource, SeekLandsOnTheFrame) {
     }
 }
 
+// A source on its own as the player's reference in any layout: started on
+// the song, rendered in its block size, a frame sought at the frame reached.
+struct SourceReference {
+    SongRecord song;
+    std::unique_ptr<SampleSource> source;
+    std::vector<int16_t> samples;  // the channels interleaved
+
+    SourceReference(const std::string& path, const SoundSettings& sound)
+        : song(songAt(path)), source(makeSoundSource(sound)) {
+        std::string problem;
+        EXPECT_TRUE(source->start(song, PlayerSettings{}, problem)) << problem;
+    }
+
+    void renderTo(int64_t frames) {
+        const int channels = source->channels();
+        while (static_cast<int64_t>(samples.size()) < frames * channels) {
+            const int64_t done = static_cast<int64_t>(samples.size()) / channels;
+            const int n = static_cast<int>(std::min<int64_t>(source->blockSamples(), frames - done));
+            samples.resize(samples.size() + static_cast<size_t>(n) * channels);
+            source->render(samples.data() + done * channels, n);
+        }
+    }
+};
+
+// In stereo (the CPC's ABC layout) the core counts frames, not samples: a
+// pause holds both channels' last sample and loses nothing, and a seek lands
+// on its frame in both channels, as the source alone gives them.
+TEST(HifiSource, StereoPausesAndSeeksByFrames) {
+    SoundSettings sound = hifiAt(44100);
+    sound.machine = SoundMachine::Cpc;
+    sound.stereo = StereoLayout::Abc;
+    PlayerOptions options;
+    options.source = soundSourceFactory(sound);
+    {
+        DrivenCore run({kEffects}, options);
+        run.play(30000, 441);
+        run.core.setPaused(true);
+        run.play(5000);
+        EXPECT_EQ(run.core.view().elapsedSamples, 30000);
+        run.core.setPaused(false);
+        run.play(40000);
+        ASSERT_EQ(run.output.channels, 2);
+        ASSERT_EQ(run.heard().size(), 75000u * 2);
+        SourceReference reference(kEffects, sound);
+        reference.renderTo(70000);
+        const std::vector<int16_t>& heard = run.heard();
+        EXPECT_TRUE(slice(heard, 0, 60000) == slice(reference.samples, 0, 60000));
+        for (int i = 30000; i < 35000; ++i) {
+            ASSERT_EQ(heard[2 * i], heard[2 * 29999]) << "left at frame " << i;
+            ASSERT_EQ(heard[2 * i + 1], heard[2 * 29999 + 1]) << "right at frame " << i;
+        }
+        EXPECT_TRUE(slice(heard, 70000, 150000) == slice(reference.samples, 60000, 140000));
+        int sidesDiffer = 0;
+        for (size_t i = 0; i < heard.size(); i += 2) sidesDiffer += heard[i] != heard[i + 1];
+        EXPECT_GT(sidesDiffer, 10000) << "the layout is heard";
+    }
+    for (const double seconds : {2.0, -1.0}) {
+        DrivenCore run({kEffects}, options);
+        run.play(60000);  // of 176,400 frames (4 s)
+        run.core.seekBy(seconds);
+        run.play(10000);
+        const int64_t cut = 60000 + kMargin;
+        const auto target = static_cast<uint32_t>(cut / 882 + static_cast<int64_t>(seconds * 50));
+        SourceReference reference(kEffects, sound);
+        reference.renderTo(cut);
+        const std::vector<int16_t> before = reference.samples;
+        reference.source->seekFrame(target);
+        reference.renderTo(70000);
+        EXPECT_TRUE(slice(run.heard(), 0, 2 * cut) == before) << seconds;
+        EXPECT_LE(maxDifference(run.heard(), reference.samples), 1) << seconds;
+        EXPECT_EQ(run.core.view().elapsedSamples, target * 882 + 10000 - kMargin) << seconds;
+    }
+}
+
 // A song clocked at 100 Hz steps less than once a frame: the hi-fi engine
 // refuses it; the player reports it with the reason and plays the next.
 TEST(HifiSource, RefusedSongIsReportedAndSkipped) {

@@ -3,6 +3,7 @@
 // sample bytes to the 4-bit volume a sample player writes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 inline constexpr int kHifiLevelCount = 32;
@@ -25,5 +26,12 @@ constexpr int hifiFixedVolumeStep(int volume) {
 uint8_t hifiEnvelopeStep(int shape, int position);
 const uint8_t* hifiEnvelopeWalk(int shape);
 
-// The volume register value (0..15, fixed level) that plays a sample byte.
+// The volume register value (0..15, fixed level) that plays a sample byte
+// on the ideal chip (the zero line 128 at volume 13: step 27, -6 dB), and
+// the whole map of 256 bytes.
+inline constexpr int kHifiSampleByteCount = 256;
 uint8_t hifiSampleByteVolume(uint8_t byte);
+const uint8_t* hifiSampleByteVolumes();
+// The same map for another level table (per DAC step): the volume whose
+// level comes nearest each byte read as a linear amplitude, byte / 255.
+std::array<uint8_t, kHifiSampleByteCount> buildByteVolumes(const float* levels);

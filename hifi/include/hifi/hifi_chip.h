@@ -42,8 +42,9 @@ struct HifiSamplePlayer {
 // and each voice's gain into each channel (the output's scale included).
 // The ideal chip in mono adds its voices' levels and divides by three.
 struct HifiOutputStage {
-    const float* levels = nullptr;       // per DAC step
-    const float* conductance = nullptr;  // tied outputs; null: voices added
+    const float* levels = nullptr;         // per DAC step
+    const float* conductance = nullptr;    // tied outputs; null: voices added
+    const uint8_t* byteVolumes = nullptr;  // a sample byte's volume register
     bool capacitor = false;
     bool plainMono = true;  // the ideal chip in mono: the sum of the levels / 3
     uint8_t channels = 1;

@@ -34,6 +34,9 @@ struct HifiMachineTables {
     bool capacitor = false;  // the load's capacitor: a low-pass whose corner moves with the levels
     // One voice's part of the output with all three at step 31.
     float fullShare = 1.0f;
+    // The fixed volume a sample player writes for each of the 256 sample
+    // bytes, chosen by this machine's own levels (see chip_tables.h).
+    const uint8_t* byteVolumes = nullptr;
 };
 
 const HifiMachineTables& hifiMachineTables(HifiMachine machine);
