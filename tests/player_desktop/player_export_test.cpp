@@ -250,7 +250,7 @@ TEST(PlayerExport, DialogRemembersAndMakesItsFolder) {
     testApplication();
     QSettings().remove(QStringLiteral("export"));
     const fs::path music = freshFolder("music");
-    std::ofstream(fs::path(QUIBREL_TEST_OUTPUT) / "config" / "user-dirs.dirs")
+    std::ofstream(fs::path(windowConfigPath()) / "user-dirs.dirs")
         << "XDG_MUSIC_DIR=\"" << music.string() << "\"\n";
     PlayerWindow window;
     window.addSongs({kDemoYm3}, true);

@@ -1,6 +1,6 @@
 // What the window tests share: one offscreen application, SDL's disk
 // driver writing to a file of the test's own (ctest runs the tests of a
-// program side by side), settings in a folder of the tests' own, and
+// program side by side), settings in a folder of the test's own, and
 // waiting on the event loop for a condition.
 #pragma once
 
@@ -13,22 +13,37 @@
 #include <QTest>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
-// The sound card's capture: named after the test that started the
-// application.
-inline const std::string& windowCapturePath() {
-    static const std::string path = [] {
+// The test that started the application, as a file name: each test of a
+// program runs in a process of its own, side by side with the others.
+inline const std::string& windowTestName() {
+    static const std::string name = [] {
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name =
+        const std::string full =
             test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "all";
         std::string file;
-        for (char c : name) file += std::isalnum(static_cast<unsigned char>(c)) || c == '.' ? c : '_';
-        return std::string(QUIBREL_TEST_OUTPUT) + "/capture-" + file + ".raw";
+        for (char c : full) file += std::isalnum(static_cast<unsigned char>(c)) || c == '.' ? c : '_';
+        return file;
     }();
+    return name;
+}
+
+// The sound card's capture and the settings (XDG_CONFIG_HOME), each the
+// test's own: a test running beside another must not read what the other
+// just saved.
+inline const std::string& windowCapturePath() {
+    static const std::string path =
+        std::string(QUIBREL_TEST_OUTPUT) + "/capture-" + windowTestName() + ".raw";
+    return path;
+}
+
+inline const std::string& windowConfigPath() {
+    static const std::string path = std::string(QUIBREL_TEST_OUTPUT) + "/config-" + windowTestName();
     return path;
 }
 
@@ -43,8 +58,8 @@ inline QApplication& testApplication(const char* platform = "offscreen") {
         setenv("QT_QPA_PLATFORM", platform, 0);
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", windowCapturePath().c_str(), 1);
-        const std::string config = std::string(QUIBREL_TEST_OUTPUT) + "/config";
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        std::filesystem::create_directories(windowConfigPath());
+        setenv("XDG_CONFIG_HOME", windowConfigPath().c_str(), 1);
         return new QApplication(argc, argv);
     }();
     return *app;
