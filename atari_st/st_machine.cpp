@@ -224,6 +224,18 @@ void Machine::setTick(TickSource source, uint32_t hz, uint32_t address) {
     enableMfpChannel(m, channel, true);
 }
 
+void Machine::stopTick() {
+    MachineState& m = *state_;
+    const uint32_t caller = kStandInBase + kRomTick;
+    if (m.ramLong(static_cast<uint32_t>(kVectorVblank) * 4) == caller)
+        setVector(m, kVectorVblank, kStandInBase + kRomReturn);
+    const int base = m.mfp.read(mfp::kVr) & 0xF0;
+    for (int channel : {mfp::kChannelTimerA, mfp::kChannelTimerB, mfp::kChannelTimerC, mfp::kChannelTimerD}) {
+        if (m.ramLong(static_cast<uint32_t>(base + channel) * 4) == caller)
+            enableMfpChannel(m, channel, false);
+    }
+}
+
 void Machine::runUntil(uint64_t cycle) {
     MachineState& m = *state_;
     run(m, cycle, false);
