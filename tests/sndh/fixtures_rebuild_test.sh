@@ -7,7 +7,7 @@ export ICE_PACK=$2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$fixtures/make-sndh-fixtures.sh" "$out" >/dev/null
-for song in "$fixtures"/*.sndh; do
+for song in "$fixtures"/*.sndh "$fixtures"/*.bin; do
   cmp "$song" "$out/$(basename "$song")"
 done
 echo "$(ls "$out" | wc -l) SNDH fixtures rebuilt as kept"

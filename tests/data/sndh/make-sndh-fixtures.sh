@@ -20,6 +20,13 @@ for source in "$here"/src/*.s; do
   m68k-linux-gnu-ld -Ttext=0 -e 0 --oformat=binary -o "$out/$name.sndh" "$scratch/$name.o"
   echo "$name.sndh: $(stat -c %s "$out/$name.sndh") bytes"
 done
+# Routines the tests run on the machine that are not songs (src-bin/*.s).
+for source in "$here"/src-bin/*.s; do
+  name=$(basename "$source" .s)
+  m68k-linux-gnu-as -m68000 -o "$scratch/$name.o" "$source"
+  m68k-linux-gnu-ld -Ttext=0 -e 0 --oformat=binary -o "$out/$name.bin" "$scratch/$name.o"
+  echo "$name.bin: $(stat -c %s "$out/$name.bin") bytes"
+done
 for name in vbl-frames; do
   "$ICE_PACK" "$out/$name.sndh" "$out/$name-ice.sndh"
   echo "$name-ice.sndh: $(stat -c %s "$out/$name-ice.sndh") bytes, packed"
