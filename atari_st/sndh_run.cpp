@@ -65,6 +65,7 @@ SndhRunError startSndh(std::unique_ptr<SndhRun>& run, const SndhSong& song, int 
         return SndhRunError::InitStopped;
     }
     made->origin = made->machine.cycle();
+    made->exitAddress = kSndhLoadAddress + song.exitAt;
     made->machine.setTick(tickSource(song.tick.timer), song.tick.hz, kSndhLoadAddress + song.playAt);
     HifiConfig engineConfig = config;
     engineConfig.clock = kSndhChipClock;
@@ -93,6 +94,17 @@ const char* sndhRunErrorText(SndhRunError error) {
             return "the sound engine refused the settings";
     }
     return "unknown error";
+}
+
+SndhExitResult stopSndh(SndhRun& run) {
+    if (run.exited) return SndhExitResult::AlreadyRun;
+    run.exited = true;
+    run.machine.stopTick();
+    const CallResult exit = run.machine.call(run.exitAddress, 0, kSndhExitBudget);
+    if (exit == CallResult::Returned) return SndhExitResult::Ran;
+    if (exit == CallResult::OutOfBudget) return SndhExitResult::TooLong;
+    if (run.message.empty()) run.message = run.machine.stopMessage();
+    return SndhExitResult::Stopped;
 }
 
 int32_t renderSndh(SndhRun& run, int16_t* out, int32_t count) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "machine_state.h"
 
@@ -91,8 +92,13 @@ void checkStop(MachineState& m) {
 
 // The MFP and the vertical blank brought to the processor's moment.
 void syncDevices(MachineState& m) {
+    // In 64 bits while the product fits (the first ten days of machine time):
+    // the same figure without a 128-bit division at every instruction.
+    constexpr uint64_t kNarrowBelow = std::numeric_limits<uint64_t>::max() / mfp::kClockHz;
     const uint64_t mfpTarget =
-        static_cast<uint64_t>(static_cast<unsigned __int128>(m.now) * mfp::kClockHz / kCpuHz);
+        m.now < kNarrowBelow
+            ? m.now * mfp::kClockHz / kCpuHz
+            : static_cast<uint64_t>(static_cast<unsigned __int128>(m.now) * mfp::kClockHz / kCpuHz);
     if (mfpTarget > m.mfpTicks) {
         m.mfp.advance(mfpTarget - m.mfpTicks);
         m.mfpTicks = mfpTarget;
@@ -222,6 +228,18 @@ void Machine::setTick(TickSource source, uint32_t hz, uint32_t address) {
     setVector(m, (m.mfp.read(mfp::kVr) & 0xF0) + channel, kStandInBase + kRomTick);
     startTimer(m, timer, hz == 0 ? kVblHz : hz);
     enableMfpChannel(m, channel, true);
+}
+
+void Machine::stopTick() {
+    MachineState& m = *state_;
+    const uint32_t caller = kStandInBase + kRomTick;
+    if (m.ramLong(static_cast<uint32_t>(kVectorVblank) * 4) == caller)
+        setVector(m, kVectorVblank, kStandInBase + kRomReturn);
+    const int base = m.mfp.read(mfp::kVr) & 0xF0;
+    for (int channel : {mfp::kChannelTimerA, mfp::kChannelTimerB, mfp::kChannelTimerC, mfp::kChannelTimerD}) {
+        if (m.ramLong(static_cast<uint32_t>(base + channel) * 4) == caller)
+            enableMfpChannel(m, channel, false);
+    }
 }
 
 void Machine::runUntil(uint64_t cycle) {

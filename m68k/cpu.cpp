@@ -107,9 +107,23 @@ int Cpu::step() {
 }
 
 std::uint64_t Cpu::run(std::uint64_t cycles) {
-    const std::uint64_t start = core_->cycles;
-    while (core_->cycles - start < cycles) core_->step();
-    return core_->cycles - start;
+    detail::Core& core = *core_;
+    const std::uint64_t start = core.cycles;
+    while (core.cycles - start < cycles) {
+        // A halted processor, or a stopped one that no interrupt wakes, only
+        // spends 4 clocks a step until the span is used: counted in one go,
+        // to the same cycle as step by step (nothing here changes the
+        // interrupt level).
+        const bool wakes = core.nmiPending || core.irqLevel > ((core.sr >> 8) & 7);
+        if (core.runState == RunState::kHalted || (core.runState == RunState::kStopped && !wakes)) {
+            const std::uint64_t steps = (cycles - (core.cycles - start) + 3) / 4;
+            core.lastException = {};
+            core.cycles += 4 * steps;
+            break;
+        }
+        core.step();
+    }
+    return core.cycles - start;
 }
 
 std::uint64_t Cpu::cycles() const {

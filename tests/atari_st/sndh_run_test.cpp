@@ -87,6 +87,54 @@ TEST(SndhRun, FramesWrittenAtTheVerticalBlankSoundAsTheSameYmSong) {
     EXPECT_LT(db, -30.0);
 }
 
+// The song packed with Pack-Ice by our packer (make-sndh-fixtures.sh) plays
+// as the unpacked one, sample for sample.
+TEST(SndhRun, PackedSongPlaysAsTheUnpackedOne) {
+    constexpr int32_t kSamples = 2 * kRate;
+    const std::vector<float> plain = renderSong("vbl-frames.sndh", 1, kSamples);
+    const std::vector<float> packed = renderSong("vbl-frames-ice.sndh", 1, kSamples);
+    EXPECT_TRUE(readSndhFixture("vbl-frames-ice.sndh").icePacked);
+    EXPECT_GT(*std::max_element(plain.begin(), plain.end()), 0.01f);
+    EXPECT_EQ(packed, plain);
+}
+
+// Leaving a song runs its exit routine once, with the tick stopped first
+// (play no longer turns voice A back up); an exit that never returns or
+// crashes ends within its budget with its reason.
+TEST(SndhRun, LeavingASongRunsItsExit) {
+    const SndhSong song = readSndhFixture("exit-routine.sndh");
+    const struct {
+        int subtune;
+        atari_st::SndhExitResult result;
+    } cases[] = {{1, atari_st::SndhExitResult::Ran},
+                 {2, atari_st::SndhExitResult::TooLong},
+                 {3, atari_st::SndhExitResult::Stopped}};
+    for (const auto& c : cases) {
+        std::unique_ptr<SndhRun> run;
+        ASSERT_EQ(atari_st::startSndh(run, song, c.subtune, stConfig()), SndhRunError::Ok) << c.subtune;
+        std::vector<float> out(kRate / 2);
+        ASSERT_EQ(atari_st::renderSndhFloat(*run, out.data(), kRate / 2), kRate / 2);
+        EXPECT_EQ(run->machine.chipRegister(8), 15) << c.subtune;
+        const uint64_t before = run->machine.cycle();
+        EXPECT_EQ(atari_st::stopSndh(*run), c.result) << c.subtune;
+        EXPECT_LE(run->machine.cycle() - before, atari_st::kSndhExitBudget + 1000) << c.subtune;
+        EXPECT_EQ(atari_st::stopSndh(*run), atari_st::SndhExitResult::AlreadyRun) << c.subtune;
+        // The song renders on after its exit, whatever the exit did.
+        ASSERT_EQ(atari_st::renderSndhFloat(*run, out.data(), kRate / 2), kRate / 2);
+        if (c.result == atari_st::SndhExitResult::Ran) {
+            EXPECT_EQ(run->machine.chipRegister(8), 0);
+            EXPECT_EQ(run->machine.peek(0x600), 0xE4);
+            EXPECT_EQ(run->machine.peek(0x601), 0x17);
+            // Silent after the exit: the last quarter second is flat.
+            const auto [low, high] = std::minmax_element(out.end() - kRate / 4, out.end());
+            EXPECT_LT(*high - *low, 1e-3f);
+        }
+        if (c.result == atari_st::SndhExitResult::Stopped) {
+            EXPECT_FALSE(run->message.empty());
+        }
+    }
+}
+
 // Rising zero crossings a second, over the second second.
 double pitchOf(const std::vector<float>& samples) {
     int crossings = 0;

@@ -1,4 +1,4 @@
-// Fuzz target for reading SNDH files (Pack-Ice through libancient, then the
+// Fuzz target for reading SNDH files (Pack-Ice through our decoder, then the
 // tag header): whatever the bytes, a song read has one to 99 subtunes, the
 // default among them, its entry points inside the program at even offsets,
 // texts within their bound and its header's end inside the file.

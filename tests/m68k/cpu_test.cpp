@@ -199,6 +199,39 @@ TEST(Cpu, StopWaitsForAnInterruptAndResumesAfterIt) {
     EXPECT_EQ(cpu.state().d[1], 1u);
 }
 
+// run() over a stopped processor ends where stepping it does (4 clocks a
+// step, the last one past the span), whether the interrupt level set before
+// is masked or wakes it at once.
+TEST(Cpu, RunOfAStoppedProcessorEndsWhereSteppingDoes) {
+    const struct {
+        std::uint64_t span;
+        int level;
+    } cases[] = {{1, 0}, {4, 0}, {5, 0}, {399, 0}, {4001, 3}, {403, 4}};
+    for (const auto& c : cases) {
+        RamBus runBus;
+        RamBus stepBus;
+        for (RamBus* bus : {&runBus, &stepBus}) {
+            loadLoopAndHandler(*bus);
+            bus->code(kProgram, {0x4E72, 0x2300, 0x7201});  // STOP #$2300; MOVEQ #1,D1
+            bus->put32(0x70, kHandler);
+        }
+        m68k::Cpu run(runBus);
+        m68k::Cpu stepped(stepBus);
+        for (m68k::Cpu* cpu : {&run, &stepped}) {
+            cpu->reset();
+            cpu->step();
+            cpu->setInterruptLevel(c.level);
+        }
+        const std::uint64_t start = stepped.cycles();
+        run.run(c.span);
+        while (stepped.cycles() - start < c.span) stepped.step();
+        EXPECT_EQ(run.cycles(), stepped.cycles()) << c.span << " " << c.level;
+        EXPECT_EQ(run.runState(), stepped.runState()) << c.span << " " << c.level;
+        EXPECT_EQ(run.state().pc, stepped.state().pc) << c.span << " " << c.level;
+        EXPECT_EQ(run.runState() == m68k::RunState::kStopped, c.level < 4) << c.span << " " << c.level;
+    }
+}
+
 TEST(Cpu, BusErrorStacksTheAccessAndRunsTheHandler) {
     RamBus bus;
     loadLoopAndHandler(bus);

@@ -64,6 +64,10 @@ public:
     // vertical blank, or an MFP timer set up for the nearest rate to `hz`
     // (its vector pointed at the caller, its interrupt enabled).
     void setTick(TickSource source, uint32_t hz, uint32_t address);
+    // No tick calls the routine any more (before a replay's exit): the
+    // vertical blank's vector and any MFP channel the tick's caller serves
+    // are taken back; the replay's own interrupts stay as they are.
+    void stopTick();
 
     // Runs the machine until its clock reaches `cycle` (a stopped machine
     // only counts the time).

@@ -1,5 +1,5 @@
-// Reading an SNDH file: unpacked from Pack-Ice where it is packed (through
-// libancient), then its tag header parsed within bounds. Every failure is a
+// Reading an SNDH file: unpacked from Pack-Ice where it is packed (our own
+// decoder), then its tag header parsed within bounds. Every failure is a
 // code with words; no input can make the reader run long or allocate
 // beyond the bounds below.
 #pragma once
