@@ -67,11 +67,14 @@ std::vector<int16_t> reference(const SongRecord& record, const SoundSettings& se
 }
 
 TEST(SndhSource, RecordsNameTheSubtuneAndItsLength) {
-    const SongRecord second = recordOf(kSongs + "three-subtunes.sndh#3");
-    EXPECT_EQ(second.format, SongFileFormat::Sndh);
-    EXPECT_EQ(second.subtune, 3);
-    EXPECT_EQ(second.frameRate, 50u);
-    EXPECT_EQ(second.frameCount, 30u * 50);  // 6000 ticks at 200 Hz
+    const SongRecord third = recordOf(kSongs + "three-subtunes.sndh#3");
+    EXPECT_EQ(third.format, SongFileFormat::Sndh);
+    EXPECT_EQ(third.subtune, 3);
+    EXPECT_EQ(third.frameRate, 50u);
+    EXPECT_EQ(third.frameCount, 30u * 50);  // 6000 ticks at 200 Hz
+    EXPECT_EQ(third.title, "End");
+    EXPECT_EQ(third.author, "A. Composer");
+    EXPECT_EQ(recordOf(kSongs + "hostile.sndh#6").title, "Hostile 6/8");  // no names: the title and N/M
     const SongRecord chosen = recordOf(kSongs + "three-subtunes.sndh");
     EXPECT_EQ(chosen.subtune, 2);  // the song's default
     SongRecord none;
