@@ -38,7 +38,8 @@ SongReadResult readSndhRecord(const std::string& path, SongRecord& record) {
     record.format = SongFileFormat::Sndh;
     record.title = subtuneTitle(*song, subtune);
     record.author = song->composer;
-    record.comment = song->title;
+    if (record.title != song->title)
+        record.comment = song->title;  // the song's title beside a subtune's name
     record.clockHz = atari_st::kSndhChipClock;
     record.frameRate = atari_st::kVblHz;
     const SndhLength length = sndhLength(*song, subtune, SoundSettings{}, atari_st::kVblHz);
