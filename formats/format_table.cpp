@@ -38,6 +38,8 @@ const char* songFormatName(SongFileFormat format) {
             return "YM5";
         case SongFileFormat::Ym6:
             return "YM6";
+        case SongFileFormat::Sndh:
+            return "SNDH";
     }
     return "unknown";
 }

@@ -93,6 +93,8 @@ void applySongFrame(SongPlayer& player, uint32_t index) {
         case SongFileFormat::Ym6:
             applyEffectFrame(player, r);
             break;
+        case SongFileFormat::Sndh:  // no frames: played on the emulated Atari ST
+            break;
     }
     player.position.lastFrame = index;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "formats/read_song.h"
+#include "sound/playable_song.h"
 
 PlayerController::PlayerController(CoreHost& host, uint64_t seed)
     : host_(host), seed_(seed != 0 ? seed : (std::random_device{}() | 1ull)), random_(seed_) {}
@@ -162,7 +163,7 @@ void PlayerController::songsAdded(std::vector<ListSong> songs, int firstNew, boo
     // goes on if none can.
     for (int row = std::max(firstNew, 0); row < static_cast<int>(rows_.size()); ++row) {
         SongRecord song;
-        const SongReadResult result = readSongFile(rows_[static_cast<size_t>(row)].path.c_str(), song);
+        const SongReadResult result = readPlayableSong(rows_[static_cast<size_t>(row)].path, song);
         if (result.error == SongReadError::Ok) return playRow(row);
         PlayerEvent failed;
         failed.kind = PlayerEventKind::SongFailed;

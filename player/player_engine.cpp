@@ -8,13 +8,15 @@
 #include <cstddef>
 
 #include "song_clock.h"
+#include "sound/playable_song.h"
 #include "sound/song_length.h"
 
 namespace {
 
 std::shared_ptr<const SongInfo> songInfo(const SongRecord& song, int entry, int64_t place,
-                                         const Playlist& playlist, const SongEnd& end, int sampleRate,
-                                         uint32_t listVersion) {
+                                         const Playlist& playlist, const SongEnd& end,
+                                         const SoundSettings& fadeSettings, int sampleRate,
+                                         uint32_t listVersion, SongFade& fade) {
     auto info = std::make_shared<SongInfo>();
     info->entry = entry;
     info->listVersion = listVersion;
@@ -32,6 +34,14 @@ std::shared_ptr<const SongInfo> songInfo(const SongRecord& song, int entry, int6
     // A song without a loop part (no frames) has nothing to play forever.
     info->forever = end.forever && loopPartFrames(song) > 0;
     info->lengthSamples = playLengthSamples(song, info->forever ? 0 : end.loops, sampleRate);
+    fade = songFade(info->lengthSamples, fadeSettings, static_cast<uint32_t>(sampleRate));
+    // An SNDH song plays as long as its tags say (or the default), or forever.
+    int64_t sndhSamples = 0;
+    if (sndhRecordLength(song, fadeSettings, static_cast<uint32_t>(sampleRate), sndhSamples, fade)) {
+        info->forever = end.forever;
+        info->lengthSamples = sndhSamples;
+        if (end.forever) fade = SongFade{};
+    }
     return info;
 }
 
@@ -69,13 +79,13 @@ PlayerEngine::PlayerEngine(Playlist playlist, const PlayerOptions& options)
 bool PlayerEngine::startSongAt(int64_t place, HeardStream& heard) {
     const int entry = playlist_.entryAt(place);
     auto session = std::make_shared<SongSession>();
-    const SongReadResult result = readSongFile(playlist_.path(entry).c_str(), session->record);
+    const SongReadResult result = readPlayableSong(playlist_.path(entry), session->record);
     if (result.error != SongReadError::Ok) {
         heard.addEvent(failureEvent(playlist_, place, result, listVersion_));
         return false;
     }
-    session->info =
-        songInfo(session->record, entry, place, playlist_, options_.end, sampleRate_, listVersion_);
+    session->info = songInfo(session->record, entry, place, playlist_, options_.end, fadeSettings_,
+                             sampleRate_, listVersion_, session->fade);
     session->source = options_.source();
     std::string problem;
     if (!session->source->start(session->record, settings_, problem)) {
@@ -155,8 +165,7 @@ void PlayerEngine::pushPiece(HeardStream& heard) {
     mark.levels = blockLevels_[static_cast<size_t>(pushed_ / options_.pieceSamples)];
     const int16_t* piece = block_.data() + static_cast<ptrdiff_t>(pushed_) * channels_;
     // The end's fade on a copy: the block is handed out again after a cut.
-    const SongFade fade =
-        songFade(session_->info->lengthSamples, fadeSettings_, static_cast<uint32_t>(sampleRate_));
+    const SongFade& fade = session_->fade;
     if (fade.fadeSamples > 0 && fade.total - (elapsed_ + n) < fade.fadeSamples) {
         std::copy_n(piece, static_cast<ptrdiff_t>(n) * channels_, scratch_.data());
         applyFade(fade, elapsed_, scratch_.data(), n, channels_);
@@ -281,7 +290,9 @@ void PlayerEngine::seekToFrame(int64_t frame) {
         return;
     }
     sourceToCut();
-    session_->source->seekFrame(fileFrameOf(session_->record, frame));
+    // An SNDH song has no frames to loop over: it runs on to the frame period.
+    const bool runs = session_->record.format == SongFileFormat::Sndh;
+    session_->source->seekFrame(runs ? static_cast<uint32_t>(frame) : fileFrameOf(session_->record, frame));
     elapsed_ = start;
     startBlock();
 }

@@ -16,6 +16,7 @@
 #include "heard_stream.h"
 #include "player/playlist.h"
 #include "player/player_types.h"
+#include "sound/song_length.h"
 #include "sound/sound_settings.h"
 
 enum class EngineCommandKind {
@@ -49,6 +50,7 @@ struct EngineCommand {
 struct SongSession {
     std::shared_ptr<const SongInfo> info;
     SongRecord record;  // before the source, which plays it in place
+    SongFade fade;      // the end's fade-out, over the song's length
     std::unique_ptr<SampleSource> source;
 };
 

@@ -12,9 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "sound/playable_song.h"
 
 namespace fs = std::filesystem;
 
@@ -47,8 +45,9 @@ void addFolder(const std::string& folder, const SongPathOptions& options, std::v
         if (entry.is_directory(error)) {
             // Links to folders are not followed: a link to a parent would never end.
             if (options.recursive && !entry.is_symlink(error)) addFolder(path, options, out);
-        } else if (looksLikeSong(path)) {
-            out.push_back(path);
+        } else if (looksLikeSong(path) || isPlayableSndhFile(path)) {
+            const std::vector<std::string> entries = playlistEntriesOf(path);
+            out.insert(out.end(), entries.begin(), entries.end());
         }
     }
 }
@@ -87,7 +86,8 @@ std::vector<std::string> collectSongPaths(const std::vector<std::string>& argume
         } else if (isFolder(argument)) {
             addFolder(argument, options, out);
         } else {
-            out.push_back(argument);
+            const std::vector<std::string> entries = playlistEntriesOf(argument);
+            out.insert(out.end(), entries.begin(), entries.end());
         }
     }
     return out;

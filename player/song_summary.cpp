@@ -1,4 +1,4 @@
-// A song's summary through the formats path, after a check that opens the
+// A song's summary through the formats path (an SNDH subtune's from its tags), after a check that opens the
 // file without waiting: a FIFO in a list or folder must not hold the reader.
 #include "player/song_summary.h"
 
@@ -8,6 +8,7 @@
 
 #include "formats/read_song.h"
 #include "formats/song_record.h"
+#include "sound/playable_song.h"
 
 bool isRegularFile(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -20,12 +21,12 @@ bool isRegularFile(const std::string& path) {
 
 SongSummary summarizeSong(const std::string& path) {
     SongSummary summary;
-    if (!isRegularFile(path)) {
+    if (!isRegularFile(playableFileOf(path))) {
         summary.problem = "not a regular file";
         return summary;
     }
     SongRecord song;
-    const SongReadResult result = readSongFile(path.c_str(), song);
+    const SongReadResult result = readPlayableSong(path, song);
     if (result.error != SongReadError::Ok) {
         summary.problem = std::string(songReadErrorText(result.error)) + ": " + result.detail;
         return summary;

@@ -36,7 +36,8 @@ public:
     ~PlayerWindow() override;
 
     // Songs from a command line, a drop or another launch: added to the
-    // list; with playNow, the first of them starts.
+    // list (an SNDH song as its subtunes); with playNow, the first of them
+    // starts.
     void addSongs(const std::vector<std::string>& paths, bool playNow);
     // Files and folders (searched for songs off the window's thread), then
     // added as by addSongs; in the order asked for.

@@ -19,7 +19,8 @@
 
 namespace {
 
-const QString kSongFilter = QStringLiteral("YM songs (*.ym *.YM *.lzh *.LZH *.lha *.LHA);;All files (*)");
+const QString kSongFilter = QStringLiteral(
+    "YM and SNDH songs (*.ym *.YM *.lzh *.LZH *.lha *.LHA *.sndh *.SNDH *.snd *.SND);;All files (*)");
 const QString kListFilter = QStringLiteral("M3U playlists (*.m3u *.m3u8);;All files (*)");
 
 QStringList toQStrings(const std::vector<std::string>& paths) {

@@ -10,6 +10,7 @@
 
 #include "player_window.h"
 #include "song_texts.h"
+#include "sound/playable_song.h"
 
 PlayerView PlayerWindow::view() const {
     return controller_.view();
@@ -62,9 +63,15 @@ void PlayerWindow::startSound() {
     soundBar_->show();
 }
 
-void PlayerWindow::addSongs(const std::vector<std::string>& paths, bool playNow) {
-    if (paths.empty()) return;
+void PlayerWindow::addSongs(const std::vector<std::string>& named, bool playNow) {
+    if (named.empty()) return;
     commanded();
+    // An SNDH song named alone is its subtunes, one row each.
+    std::vector<std::string> paths;
+    for (const std::string& path : named) {
+        const std::vector<std::string> entries = playlistEntriesOf(path);
+        paths.insert(paths.end(), entries.begin(), entries.end());
+    }
     const int first = playlist_->count();
     playlist_->addPaths(paths);
     controller_.songsAdded(rows(), first, playNow);

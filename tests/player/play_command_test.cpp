@@ -27,6 +27,10 @@
 
 #include "hifi_playback/hifi_song_player.h"
 #include "sound/hifi_sound.h"
+#ifdef QUIBREL_ST_MACHINE
+#include "sound/playable_song.h"
+#include "sound/sndh_sound.h"
+#endif
 #include "sound/song_length.h"
 #include "tests/player/player_harness.h"
 #include "tests/player/terminal_driver.h"
@@ -756,5 +760,92 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{
                           "foreverWithFade", {"--fade", "3", "--forever", kDemoYm3}, "disk", 2, "excludes"}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+
+#ifdef QUIBREL_ST_MACHINE
+
+const std::string kSndh = QUIBREL_TEST_DATA "/sndh/";
+
+// The first `count` frames of an SNDH subtune as the emulated Atari ST
+// renders it with the players' default settings, in the players' channels.
+std::vector<int16_t> sndhRender(const std::string& path, int64_t count) {
+    SongRecord record;
+    EXPECT_EQ(readPlayableSong(path, record).error, SongReadError::Ok);
+    std::unique_ptr<atari_st::SndhRun> run;
+    std::string failure;
+    SoundSettings sound;
+    sound.engine = SoundEngine::Hifi;
+    const int channels = playerChannels(sound);
+    EXPECT_TRUE(startSndhSound(run, *record.sndh, record.subtune, sound, channels == 2, failure)) << failure;
+    const int songChannels = hifiChannels(run->engine->config);
+    std::vector<int16_t> song(static_cast<size_t>(count * songChannels));
+    for (int64_t at = 0; at < count; at += 8192)
+        atari_st::renderSndh(*run, song.data() + at * songChannels,
+                             static_cast<int32_t>(std::min<int64_t>(8192, count - at)));
+    if (songChannels == channels) return song;
+    std::vector<int16_t> samples;
+    for (const int16_t sample : song) samples.insert(samples.end(), static_cast<size_t>(channels), sample);
+    return samples;
+}
+
+// Off a terminal: a subtune whose init stops the machine is reported with
+// why and passed over, and the next song is heard as the emulated ST
+// renders it.
+TEST(PlayOffTerminal, SndhSongsPlayAsTheEmulatedMachine) {
+    PlayRun run;
+    const std::string hostile = kSndh + "hostile.sndh#4";
+    const std::string busy = kSndh + "busy-replay.sndh";
+    std::ofstream(run.at("play.sh")) << "echo $$ > " << shellQuoted(run.at("pid")) << "\nexec "
+                                     << run.playCommand({hostile, busy}) << " > "
+                                     << shellQuoted(run.at("out")) << " 2> " << shellQuoted(run.at("err"))
+                                     << " < /dev/null\n";
+    const KillAtEnd killer{run};
+    ASSERT_EQ(std::system(("sh " + shellQuoted(run.at("play.sh")) + " &").c_str()), 0);
+    const size_t wanted = 2 * 44100;
+    for (int tries = 0; tries < 6000 && run.captured().size() < wanted; ++tries) pause(10);
+    const std::vector<int16_t> heard = run.captured();
+    ASSERT_GE(heard.size(), wanted) << run.text("err");
+    EXPECT_NE(run.text("out").find("play 2/2 " + busy + " (SNDH, 1:00, Atari ST)"), std::string::npos)
+        << run.text("out");
+    EXPECT_NE(run.text("err").find(hostile + ": the replay's init stopped the machine: address error"),
+              std::string::npos)
+        << run.text("err");
+    const std::vector<int16_t> expected = sndhRender(busy, static_cast<int64_t>(wanted));
+    // The capture starts at the first sound: so does the expected.
+    const auto lead = std::find_if(expected.begin(), expected.end(), [](int16_t s) { return s != 0; });
+    const auto compared = std::min(expected.end() - lead, static_cast<std::ptrdiff_t>(heard.size()));
+    EXPECT_GE(compared, static_cast<std::ptrdiff_t>(44100));
+    EXPECT_TRUE(std::equal(lead, lead + compared, heard.begin()));
+}
+
+// In a terminal: an SNDH song's subtunes are the list, shown by their
+// names; pause, resume, a seek and the next subtune work as for YM songs.
+TEST_F(PlayInTerminal, SndhSubtunesWithTheKeys) {
+    PlayRun run;
+    TmuxTerminal terminal(100, 30, run.terminalScript({kSndh + "three-subtunes.sndh"}));
+    ASSERT_TRUE(terminal.waitFor([](const std::string& s) { return shownSeconds(s) >= 1; }, 10.0))
+        << terminal.screen();
+    std::string screen = terminal.screen();
+    EXPECT_NE(lineOf(screen, 0).find("1/3"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Intro"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Format   SNDH"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" / 1:35"), std::string::npos) << screen;
+    terminal.keys({"Space"});
+    ASSERT_TRUE(terminal.waitForText("Paused", 3.0)) << terminal.screen();
+    terminal.keys({"Space"});
+    ASSERT_TRUE(terminal.waitForText("Playing", 3.0)) << terminal.screen();
+    const int before = shownSeconds(terminal.screen());
+    terminal.keys({"Right"});
+    ASSERT_TRUE(terminal.waitFor([&](const std::string& s) { return shownSeconds(s) >= before + 5; }, 3.0))
+        << terminal.screen();
+    terminal.keys({"n"});
+    ASSERT_TRUE(terminal.waitFor(
+        [](const std::string& s) { return lineOf(s, 0).find("2/3") != std::string::npos; }, 3.0))
+        << terminal.screen();
+    EXPECT_LT(shownSeconds(terminal.screen()), 5) << terminal.screen();
+    terminal.keys({"q"});
+    expectTerminalAsItWas(run, terminal, "0");
+}
+
+#endif
 
 }  // namespace

@@ -239,6 +239,40 @@ TEST(PlayerWindow, HifiEngineShowsTheVoicesWaves) {
     ASSERT_TRUE(window.grab().save(QStringLiteral(QUIBREL_TEST_OUTPUT "/player-window-hifi.png")));
 }
 
+#ifdef QUIBREL_ST_MACHINE
+// An SNDH song opened in the window is its subtunes, the first playing and
+// shown by its name with the song's composer and length; pause, a seek and
+// the next subtune work from the keys (a screenshot is kept).
+TEST(PlayerWindow, SndhSongPlaysItsSubtunes) {
+    testApplication();
+    PlayerWindow window;
+    const std::string song = QUIBREL_TEST_DATA "/sndh/three-subtunes.sndh";
+    window.addSongs({song}, true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitFor([&] { return window.view().frame > 5; }));
+    EXPECT_EQ(window.playlist().paths(), (std::vector<std::string>{song + "#1", song + "#2", song + "#3"}));
+    EXPECT_EQ(window.view().song.path, song + "#1");
+    EXPECT_TRUE(waitFor([&] { return labelText(window, "Title") == "Intro"; }))
+        << labelText(window, "Title").toStdString();
+    EXPECT_EQ(labelText(window, "Length").toStdString(), "1:35");
+    EXPECT_TRUE(labelText(window, "Format").startsWith("SNDH")) << labelText(window, "Format").toStdString();
+    QTest::keyClick(&window, Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return window.view().state == PlayState::Paused; }));
+    const int64_t frame = window.view().frame;
+    QTest::keyClick(&window, Qt::Key_Right);
+    EXPECT_TRUE(waitFor([&] { return window.view().frame == frame + 250; })) << window.view().frame;
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_TRUE(waitFor([&] { return window.view().state == PlayState::Playing; }));
+    QTest::keyClick(&window, Qt::Key_N);
+    EXPECT_TRUE(waitFor([&] { return window.view().song.path == song + "#2" && window.view().frame > 5; }));
+    EXPECT_TRUE(waitFor([&] { return labelText(window, "Title") == "Main"; }))
+        << labelText(window, "Title").toStdString();
+    QTest::qWait(100);
+    ASSERT_TRUE(window.grab().save(QStringLiteral(QUIBREL_TEST_OUTPUT "/player-window-sndh.png")));
+}
+#endif
+
 // Every control is reached by Tab and has an accessible name.
 TEST(PlayerWindow, ControlsHaveNamesAndTakeFocus) {
     testApplication();

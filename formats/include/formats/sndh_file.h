@@ -1,7 +1,7 @@
 // SNDH songs (Atari ST replay programs) through the formats path's safe file
 // reading: known by their first bytes, read with their tags. Playing them
-// takes an emulated Atari ST, which the song record cannot hold; the YM
-// readers report an SNDH file as a kind they do not play.
+// takes an emulated Atari ST (sound/ plays a record holding the song); the
+// YM readers report an SNDH file as a kind they do not play.
 #pragma once
 
 #include "formats/read_song.h"

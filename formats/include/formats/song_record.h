@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-enum class SongFileFormat : int { Ym2 = 2, Ym3 = 3, Ym3b = 30, Ym5 = 5, Ym6 = 6 };
+// Sndh: an Atari ST replay program, played on the emulated machine rather
+// than from frames (the record then holds the song and its subtune).
+enum class SongFileFormat : int { Ym2 = 2, Ym3 = 3, Ym3b = 30, Ym5 = 5, Ym6 = 6, Sndh = 100 };
+
+struct SndhSong;
 
 inline constexpr int kRecordFrameSize = 16;  // R0 to R15; R14 and R15 are 0 in YM2/YM3 songs
 
@@ -40,7 +45,12 @@ struct SongRecord {
     uint32_t attributes = 0;
     bool endMarkerMissing = false;  // YM5/YM6 without "End!" after whole frames
     SongStorage storage;
+    // An SNDH song: the song read from its file (shared by its subtunes'
+    // records) and the subtune played, 1-based. No frames: frameCount is
+    // the subtune's length in frame periods of frameRate, for seeking.
+    std::shared_ptr<const SndhSong> sndh;
+    int subtune = 0;
 };
 
-// The short name of a format: "YM2", "YM3", "YM3b", "YM5", "YM6".
+// The short name of a format: "YM2", "YM3", "YM3b", "YM5", "YM6", "SNDH".
 const char* songFormatName(SongFileFormat format);

@@ -13,8 +13,8 @@ struct SongPathOptions {
     const std::atomic<bool>* stop = nullptr;  // when set, a search ends early (its results so far)
 };
 
-// A folder's songs: files whose first bytes are those of an LHA archive or
-// a YM member, in name order; with recursive, subfolders (not through
+// A folder's songs: files whose first bytes are those of an LHA archive, a
+// YM member or an SNDH song (one entry per subtune), in name order; with recursive, subfolders (not through
 // links) in their place in that order. Hidden entries are left out.
 std::vector<std::string> songsInFolder(const std::string& folder, const SongPathOptions& options);
 

@@ -11,7 +11,8 @@
 #include "sound/sound_settings.h"
 
 // A source for the settings' engine, not started; the player core starts
-// it on each song. The hi-fi engine where it is built, else the classic.
+// it on each song. The hi-fi engine where it is built, else the classic;
+// an SNDH song record plays on the emulated Atari ST (hi-fi engine only).
 std::unique_ptr<SampleSource> makeSoundSource(const SoundSettings& settings);
 SourceFactory soundSourceFactory(const SoundSettings& settings);
 
