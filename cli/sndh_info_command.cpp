@@ -1,6 +1,6 @@
 // quibrel-cli info for an SNDH song: how it is stored, its texts, the tick
 // that calls its replay, and its subtunes with their names and lengths, as
-// aligned lines or one JSON object. SNDH songs are not played yet.
+// aligned lines or one JSON object.
 #include <cstdio>
 #include <string>
 
@@ -36,7 +36,10 @@ void printText(const SndhSong& song, const std::string& path) {
         const std::string name = subtune.name.empty() ? "" : printableSongText(subtune.name) + ", ";
         std::printf("  %2zu:      %s%s\n", i + 1, name.c_str(), lengthText(subtune, song.tick.hz).c_str());
     }
-    std::printf("note:      SNDH songs play on an emulated Atari ST with render and export --engine hifi\n");
+    std::printf(
+        "note:      SNDH songs play on an emulated Atari ST with the hi-fi engine: play, Quibrel Player, "
+        "export, "
+        "render --engine hifi\n");
 }
 
 void printJson(const SndhSong& song, const std::string& path) {

@@ -40,9 +40,10 @@ bool looksLikeRefusedFormat(const uint8_t* bytes, size_t size) {
 
 SongReadResult refuseFormat(const uint8_t* bytes, size_t size, SongRecord&) {
     if (looksLikeSndhSong(bytes, size))
-        return {SongReadError::UnsupportedFormat,
-                "an SNDH song (an Atari ST replay program, or Pack-Ice packed data) is not played yet "
-                "(YM2, YM3, YM3b, YM5 and YM6 are)"};
+        return {
+            SongReadError::UnsupportedFormat,
+            "an SNDH song (an Atari ST replay program, or Pack-Ice packed data) plays only through "
+            "the hi-fi engine, in quibrel-cli and Quibrel Player, not here (YM2, YM3, YM3b, YM5 and YM6 do)"};
     return {SongReadError::UnsupportedFormat, std::string(refusedMagicOf(bytes, size)->name) +
                                                   " is not supported (YM2, YM3, YM3b, YM5 and YM6 are)"};
 }
