@@ -27,7 +27,7 @@ for source in "$here"/src-bin/*.s; do
   m68k-linux-gnu-ld -Ttext=0 -e 0 --oformat=binary -o "$out/$name.bin" "$scratch/$name.o"
   echo "$name.bin: $(stat -c %s "$out/$name.bin") bytes"
 done
-for name in vbl-frames; do
+for name in vbl-frames two-tunes; do
   "$ICE_PACK" "$out/$name.sndh" "$out/$name-ice.sndh"
   echo "$name-ice.sndh: $(stat -c %s "$out/$name-ice.sndh") bytes, packed"
 done
