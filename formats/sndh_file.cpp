@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <string>
+
 #include "file_bytes.h"
 #include "sndh/read_sndh.h"
 
@@ -41,6 +43,13 @@ SongReadResult readSndhFile(const char* path, SndhSong& song) {
     GrowingBytes bytes;
     SongReadResult result = readFileBytes(path, kSndhLargestProgram, bytes);
     if (result.error != SongReadError::Ok) return result;
-    const SndhReadResult read = readSndh(bytes.data(), bytes.size(), song);
+    return readSndhBytes(bytes.data(), bytes.size(), song);
+}
+
+SongReadResult readSndhBytes(const uint8_t* bytes, size_t size, SndhSong& song) {
+    if (size > kSndhLargestProgram)
+        return {SongReadError::TooLarge,
+                "the file is larger than the limit of " + std::to_string(kSndhLargestProgram) + " bytes"};
+    const SndhReadResult read = readSndh(bytes, size, song);
     return {songErrorOf(read.error), read.detail};
 }

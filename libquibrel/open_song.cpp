@@ -8,6 +8,8 @@
 #include "formats/song_text.h"
 #include "song_handle.h"
 #include "sound/hifi_sound.h"
+#include "sound/playable_song.h"
+#include "sound/sndh_sound.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ quibrel_result resultOf(SongReadError error) {
 
 quibrel_result startEngine(quibrel_song& song) {
     const SongRecord& record = song.record;
+    if (record.sndh) return startSndhEngine(song);
     const int rate = song.settings.rate;
     const SoundSettings sound = soundSettingsOf(song.settings);
     if (song.settings.engine == QUIBREL_ENGINE_HIFI) {
@@ -73,6 +76,18 @@ std::string tagText(const std::string& raw) {
     return text;
 }
 
+// The subtune the settings ask for, where they ask for one: a YM song has
+// only its one tune and takes no notice.
+quibrel_result chooseSubtune(quibrel_song& song) {
+    const int asked = song.settings.subtune;
+    if (asked == 0 || !song.record.sndh || asked == song.record.subtune) return QUIBREL_OK;
+    if (!chooseSndhSubtune(song.record, asked))
+        return failWith(QUIBREL_ERROR_INVALID_ARGUMENT,
+                        "the song has no subtune " + std::to_string(asked) + " (it has " +
+                            std::to_string(song.record.sndh->subtunes.size()) + ")");
+    return QUIBREL_OK;
+}
+
 template <typename Read>
 quibrel_result openWith(Read read, const quibrel_settings* settings, quibrel_song** out) {
     if (out == nullptr) return failWith(QUIBREL_ERROR_INVALID_ARGUMENT, "no place for the song");
@@ -84,6 +99,8 @@ quibrel_result openWith(Read read, const quibrel_settings* settings, quibrel_son
         if (result.error != SongReadError::Ok)
             return failWith(resultOf(result.error),
                             std::string(songReadErrorText(result.error)) + ": " + result.detail);
+        const quibrel_result chosen = chooseSubtune(*song);
+        if (chosen != QUIBREL_OK) return chosen;
         song->title = tagText(song->record.title);
         song->author = tagText(song->record.author);
         song->comment = tagText(song->record.comment);
@@ -98,6 +115,26 @@ quibrel_result openWith(Read read, const quibrel_settings* settings, quibrel_son
 
 }  // namespace
 
+// An SNDH song is a program, not a register dump: it runs on the emulated
+// Atari ST, whose sound chip is the hi-fi engine's, whichever engine the
+// settings name for YM songs. Its length and fade are the exports'.
+quibrel_result startSndhEngine(quibrel_song& song) {
+    const int rate = song.settings.rate;
+    if (rate == 22050) return failWith(QUIBREL_ERROR_ENGINE_REFUSED, "SNDH songs play at 44100 or 48000 Hz");
+    SoundSettings sound = soundSettingsOf(song.settings);
+    sound.engine = SoundEngine::Hifi;
+    const SongRecord& record = song.record;
+    std::string failure;
+    if (!startSndhSound(song.sndh, *record.sndh, record.subtune, sound, song.settings.channels == 2, failure))
+        return failWith(QUIBREL_ERROR_ENGINE_REFUSED, failure);
+    song.engineChannels = hifiChannels(song.sndh->engine->config);
+    const SndhLength length = sndhLength(*record.sndh, record.subtune, sound, static_cast<uint32_t>(rate));
+    song.passSamples = static_cast<uint64_t>(length.samples);
+    song.fade = length.fade;
+    song.fadeAt = 0;
+    return QUIBREL_OK;
+}
+
 quibrel_song::~quibrel_song() {
     stopResampler(*this);
 }
@@ -105,14 +142,14 @@ quibrel_song::~quibrel_song() {
 extern "C" quibrel_result quibrel_open_file(const char* path, const quibrel_settings* settings,
                                             quibrel_song** song) {
     if (path == nullptr) return failWith(QUIBREL_ERROR_INVALID_ARGUMENT, "no path");
-    return openWith([path](SongRecord& record) { return readSongFile(path, record); }, settings, song);
+    return openWith([path](SongRecord& record) { return readPlayableSong(path, record); }, settings, song);
 }
 
 extern "C" quibrel_result quibrel_open_memory(const void* data, size_t size, const quibrel_settings* settings,
                                               quibrel_song** song) {
     if (data == nullptr && size != 0) return failWith(QUIBREL_ERROR_INVALID_ARGUMENT, "no data");
     const auto* bytes = static_cast<const uint8_t*>(data);
-    return openWith([bytes, size](SongRecord& record) { return readSongBytes(bytes, size, record); },
+    return openWith([bytes, size](SongRecord& record) { return readPlayableBytes(bytes, size, record); },
                     settings, song);
 }
 

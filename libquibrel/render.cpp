@@ -66,8 +66,9 @@ int renderClassic(quibrel_song& song, float* out) {
 // more (the pass's end) or the resampler failed.
 bool produce(quibrel_song& song) {
     float block[kCall * 2];
-    if (song.hifi) {
-        const int count = renderHifiFloat(*song.hifi->engine, block, kCall);
+    if (song.hifi || song.sndh) {
+        const int count = song.sndh ? atari_st::renderSndhFloat(*song.sndh, block, kCall)
+                                    : renderHifiFloat(*song.hifi->engine, block, kCall);
         if (onePass(song)) {
             applyFade(song.fade, song.fadeAt, block, count, song.engineChannels);
             song.fadeAt += count;

@@ -42,6 +42,9 @@ extern "C" quibrel_result quibrel_settings_set_end(quibrel_settings* settings, q
 
 namespace {
 
+// More subtunes than any song's header can list.
+constexpr int kLargestSubtune = 65535;
+
 // Sets a field to a value within first..last, or refuses it in words.
 template <typename Value>
 quibrel_result setWithin(quibrel_settings* settings, Value quibrel_settings::*field, Value value, Value first,
@@ -76,6 +79,11 @@ extern "C" quibrel_result quibrel_settings_set_loops(quibrel_settings* settings,
 extern "C" quibrel_result quibrel_settings_set_fade_ms(quibrel_settings* settings, int milliseconds) {
     return setWithin(settings, &quibrel_settings::fadeMs, milliseconds, 0, 3600000,
                      "the fade is 0 to 3600000 milliseconds");
+}
+
+extern "C" quibrel_result quibrel_settings_set_subtune(quibrel_settings* settings, int subtune) {
+    return setWithin(settings, &quibrel_settings::subtune, subtune, 0, kLargestSubtune,
+                     "the subtune is 0 (the song's own) to 65535");
 }
 
 // The C enums keep their numbers for ever; the exports' records may not.

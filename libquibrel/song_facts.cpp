@@ -17,7 +17,9 @@ extern "C" const char* quibrel_song_format(const quibrel_song* song) {
 }
 
 extern "C" const char* quibrel_song_container(const quibrel_song* song) {
-    return song != nullptr && song->record.storage.container == SongContainer::Lha ? "LHA" : "";
+    if (song == nullptr) return "";
+    if (song->record.sndh) return song->record.sndh->icePacked ? "Pack-Ice" : "";
+    return song->record.storage.container == SongContainer::Lha ? "LHA" : "";
 }
 
 extern "C" const char* quibrel_song_title(const quibrel_song* song) {
@@ -55,6 +57,16 @@ extern "C" uint64_t quibrel_song_duration_ms(const quibrel_song* song) {
 
 extern "C" const char* quibrel_song_machine(const quibrel_song* song) {
     return song != nullptr ? soundMachineName(machineForClock(song->record.clockHz)) : "";
+}
+
+extern "C" int quibrel_song_subtunes(const quibrel_song* song) {
+    if (song == nullptr) return 0;
+    return song->record.sndh ? static_cast<int>(song->record.sndh->subtunes.size()) : 1;
+}
+
+extern "C" int quibrel_song_subtune(const quibrel_song* song) {
+    if (song == nullptr) return 0;
+    return song->record.sndh ? song->record.subtune : 1;
 }
 
 extern "C" int quibrel_rate(const quibrel_song* song) {

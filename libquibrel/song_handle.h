@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "atari_st/sndh_run.h"
 #include "formats/song_record.h"
 #include "hifi_playback/hifi_song_player.h"
 #include "playback/song_player.h"
@@ -25,6 +26,7 @@ struct quibrel_settings {
     int separation = 100;
     int loops = 0;
     int fadeMs = 0;
+    int subtune = 0;  // an SNDH song's, 1-based; 0: the one the path names, else the song's default
 };
 
 // The settings as the exports take them.
@@ -37,9 +39,10 @@ struct quibrel_song {
     std::string author;
     std::string comment;
 
-    std::unique_ptr<SongPlayer> classic;   // the classic engine, at the chip's 22050 Hz
-    std::unique_ptr<HifiSongPlayer> hifi;  // the hi-fi engine, at the output rate
-    void* resampler = nullptr;             // soxr_t: the classic engine above 22050 Hz
+    std::unique_ptr<SongPlayer> classic;      // the classic engine, at the chip's 22050 Hz
+    std::unique_ptr<HifiSongPlayer> hifi;     // the hi-fi engine, at the output rate
+    std::unique_ptr<atari_st::SndhRun> sndh;  // an SNDH song on the emulated Atari ST, at the output rate
+    void* resampler = nullptr;                // soxr_t: the classic engine above 22050 Hz
 
     int engineChannels = 1;       // the engine's output: 2 (interleaved) for the hi-fi engine in stereo
     std::vector<float> ready;     // output samples rendered, not yet handed out, engineChannels interleaved
@@ -53,7 +56,8 @@ struct quibrel_song {
     // song's sample the engine renders next in those.
     SongFade fade;
     int64_t fadeAt = 0;
-    bool drained = false;  // the resampler gave what it held at the pass's end
+    std::vector<float> scratch;  // output run through and dropped, for an SNDH song's seek
+    bool drained = false;        // the resampler gave what it held at the pass's end
 
     ~quibrel_song();
 };
@@ -69,6 +73,10 @@ quibrel_result failWith(quibrel_result result, const std::string& message);
 uint64_t scaledSampleCount(uint64_t samples, int rate, int inputRate);
 // The output sample at which frame starts.
 uint64_t frameStartSample(const SongRecord& song, uint32_t frame, int rate);
+
+// Starts (or starts again, for a seek back) an SNDH song on the emulated
+// Atari ST, at the output's start.
+quibrel_result startSndhEngine(quibrel_song& song);
 
 // The resampler of the classic engine: started, emptied for a seek, freed.
 bool startResampler(quibrel_song& song);

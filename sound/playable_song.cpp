@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "formats/sndh_file.h"
+#include "sndh/read_sndh.h"
 #include "sound/sndh_sound.h"
 #endif
 
@@ -23,13 +24,8 @@ std::string subtuneTitle(const SndhSong& song, int subtune) {
     return song.title.empty() ? count : song.title + " " + count;
 }
 
-SongReadResult readSndhRecord(const std::string& path, SongRecord& record) {
-    std::string file;
-    int asked = 0;
-    splitSubtunePath(path, file, asked);
-    auto song = std::make_shared<SndhSong>();
-    const SongReadResult result = readSndhFile(file.c_str(), *song);
-    if (result.error != SongReadError::Ok) return result;
+// The record of a subtune (0: the song's default) of a song read.
+SongReadResult sndhRecordOf(std::shared_ptr<const SndhSong> song, int asked, SongRecord& record) {
     const int subtune = sndhSubtuneFor(*song, asked);
     if (subtune == 0)
         return {SongReadError::DamagedSong, "the song has no subtune " + std::to_string(asked) + " (it has " +
@@ -50,6 +46,16 @@ SongReadResult readSndhRecord(const std::string& path, SongRecord& record) {
     return {};
 }
 
+SongReadResult readSndhRecord(const std::string& path, SongRecord& record) {
+    std::string file;
+    int asked = 0;
+    splitSubtunePath(path, file, asked);
+    auto song = std::make_shared<SndhSong>();
+    const SongReadResult result = readSndhFile(file.c_str(), *song);
+    if (result.error != SongReadError::Ok) return result;
+    return sndhRecordOf(std::move(song), asked, record);
+}
+
 }  // namespace
 
 #endif
@@ -59,6 +65,31 @@ SongReadResult readPlayableSong(const std::string& path, SongRecord& song, SongR
     if (isSndhPath(path)) return readSndhRecord(path, song);
 #endif
     return readSongFile(path.c_str(), song, depth);
+}
+
+SongReadResult readPlayableBytes(const uint8_t* bytes, size_t size, SongRecord& song) {
+#ifdef QUIBREL_ST_MACHINE
+    if (looksLikeSndh(bytes, size)) {
+        auto sndh = std::make_shared<SndhSong>();
+        const SongReadResult result = readSndhBytes(bytes, size, *sndh);
+        if (result.error != SongReadError::Ok) return result;
+        return sndhRecordOf(std::move(sndh), 0, song);
+    }
+#endif
+    return readSongBytes(bytes, size, song);
+}
+
+bool chooseSndhSubtune(SongRecord& song, int subtune) {
+#ifdef QUIBREL_ST_MACHINE
+    if (!song.sndh || sndhSubtuneFor(*song.sndh, subtune) != subtune) return false;
+    SongRecord chosen;
+    if (sndhRecordOf(song.sndh, subtune, chosen).error != SongReadError::Ok) return false;
+    song = std::move(chosen);
+    return true;
+#else
+    (void)song, (void)subtune;
+    return false;
+#endif
 }
 
 std::string playableFileOf(const std::string& path) {

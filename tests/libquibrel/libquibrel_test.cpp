@@ -3,6 +3,7 @@
 // code and words, seeking, the song's end, and songs on two threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -201,7 +202,19 @@ INSTANTIATE_TEST_SUITE_P(
             2,
             {"--machine", "cpc", "--stereo", "acb", "--separation", "60", "--loops", "1", "--fade", "1.5"},
             cpcAcbLoopedAndFaded,
-            2}),
+            2},
+        // SNDH songs on the emulated Atari ST: a replay writing frames at the
+        // vertical blank (3 minutes, the last 10 s fading), and a timer voice
+        // made by MFP Timer A, on the CPC's chip in ACB stereo.
+        ExportCase{"sndh_hifi_44100_vbl", kData + "/sndh/vbl-frames.sndh", QUIBREL_ENGINE_HIFI, 44100, 2},
+        ExportCase{"sndh_hifi_48000_timer_cpc_acb",
+                   kData + "/sndh/timer-a-voice.sndh",
+                   QUIBREL_ENGINE_HIFI,
+                   48000,
+                   2,
+                   {"--machine", "cpc", "--stereo", "acb", "--separation", "60", "--fade", "1.5"},
+                   cpcAcbLoopedAndFaded,
+                   2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LibquibrelSong, TellsTheSongsFacts) {
@@ -234,11 +247,111 @@ TEST(LibquibrelSong, TellsTheSongsFacts) {
     EXPECT_NE(all.find("\xC3"), std::string::npos) << all;  // a Latin-1 letter, now two UTF-8 bytes
 }
 
+// An SNDH song's facts: its subtunes, the one the path or the settings
+// name (else its default), each subtune's title and length from its tags.
+TEST(LibquibrelSndh, OpensTheSubtuneAskedFor) {
+    const std::string path = kData + "/sndh/three-subtunes.sndh";
+    Song song;
+    ASSERT_EQ(quibrel_open_file(path.c_str(), nullptr, &song.raw), QUIBREL_OK) << quibrel_error_message();
+    EXPECT_STREQ(quibrel_song_format(song.raw), "SNDH");
+    EXPECT_STREQ(quibrel_song_container(song.raw), "");
+    EXPECT_EQ(quibrel_song_subtunes(song.raw), 3);
+    EXPECT_EQ(quibrel_song_subtune(song.raw), 2);  // #!02
+    EXPECT_STREQ(quibrel_song_title(song.raw), "Main");
+    EXPECT_STREQ(quibrel_song_comment(song.raw), "Gloria");
+    EXPECT_STREQ(quibrel_song_author(song.raw), "A. Composer");
+    EXPECT_STREQ(quibrel_song_machine(song.raw), "atari-st");
+    EXPECT_EQ(quibrel_song_frame_rate(song.raw), 50u);
+
+    // Subtune 1 lasts 19000 ticks of 200 Hz: 95 s.
+    Song named;
+    ASSERT_EQ(quibrel_open_file((path + "#1").c_str(), nullptr, &named.raw), QUIBREL_OK);
+    EXPECT_EQ(quibrel_song_subtune(named.raw), 1);
+    EXPECT_STREQ(quibrel_song_title(named.raw), "Intro");
+    EXPECT_EQ(quibrel_song_duration_ms(named.raw), 95000u);
+    EXPECT_EQ(quibrel_length_samples(named.raw), 95u * 44100);
+
+    // The settings' subtune over the path's; one the song has not is refused.
+    Settings third(QUIBREL_ENGINE_CLASSIC, 48000, 1);
+    ASSERT_EQ(quibrel_settings_set_subtune(third.raw, 3), QUIBREL_OK);
+    Song chosen;
+    ASSERT_EQ(quibrel_open_file((path + "#1").c_str(), third.raw, &chosen.raw), QUIBREL_OK);
+    EXPECT_EQ(quibrel_song_subtune(chosen.raw), 3);
+    EXPECT_STREQ(quibrel_song_title(chosen.raw), "End");
+    EXPECT_EQ(quibrel_length_samples(chosen.raw), 30u * 48000);
+    ASSERT_EQ(quibrel_settings_set_subtune(third.raw, 4), QUIBREL_OK);
+    Song missing;
+    EXPECT_EQ(quibrel_open_file(path.c_str(), third.raw, &missing.raw), QUIBREL_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(missing.raw, nullptr);
+    EXPECT_NE(std::string(quibrel_error_message()).find("no subtune 4"), std::string::npos)
+        << quibrel_error_message();
+    EXPECT_EQ(quibrel_settings_set_subtune(third.raw, -1), QUIBREL_ERROR_INVALID_ARGUMENT);
+
+    // A YM song has its one tune whatever the settings say.
+    Song ym;
+    ASSERT_EQ(quibrel_open_file((kSongs + "/demo-ym3.ym").c_str(), third.raw, &ym.raw), QUIBREL_OK);
+    EXPECT_EQ(quibrel_song_subtunes(ym.raw), 1);
+    EXPECT_EQ(quibrel_song_subtune(ym.raw), 1);
+}
+
+// A song packed with Pack-Ice, from memory, plays sample for sample as the
+// unpacked one; the classic engine's settings do not stop an SNDH song.
+TEST(LibquibrelSndh, APackedSongFromMemoryPlaysAsTheUnpacked) {
+    Settings settings(QUIBREL_ENGINE_CLASSIC, 44100, 2);
+    Song unpacked;
+    ASSERT_EQ(quibrel_open_file((kData + "/sndh/vbl-frames.sndh").c_str(), settings.raw, &unpacked.raw),
+              QUIBREL_OK)
+        << quibrel_error_message();
+    const std::vector<uint8_t> bytes = readBytes(kData + "/sndh/vbl-frames-ice.sndh");
+    Song packed;
+    ASSERT_EQ(quibrel_open_memory(bytes.data(), bytes.size(), settings.raw, &packed.raw), QUIBREL_OK)
+        << quibrel_error_message();
+    EXPECT_STREQ(quibrel_song_container(packed.raw), "Pack-Ice");
+    EXPECT_STREQ(quibrel_song_title(packed.raw), "VBL frames");
+    const std::vector<int16_t> expected = renderAll(unpacked.raw);
+    ASSERT_EQ(expected.size(), 180u * 44100 * 2);  // no length in its tags: 3 minutes
+    EXPECT_NE(*std::max_element(expected.begin(), expected.end()), 0);
+    EXPECT_EQ(renderAll(packed.raw), expected);
+}
+
+// The machine only runs forward: a seek ahead runs it on, a seek back starts
+// it again; what follows a seek is what the uninterrupted song has there.
+TEST(LibquibrelSndh, SeeksLandWhereTheWholeSongHasTheFrame) {
+    Settings settings(QUIBREL_ENGINE_HIFI, 48000, 1);
+    Song whole;
+    ASSERT_EQ(quibrel_open_file((kData + "/sndh/timer-a-voice.sndh").c_str(), settings.raw, &whole.raw),
+              QUIBREL_OK);
+    const std::vector<int16_t> all = renderAll(whole.raw);
+    Song song;
+    ASSERT_EQ(quibrel_open_file((kData + "/sndh/timer-a-voice.sndh").c_str(), settings.raw, &song.raw),
+              QUIBREL_OK);
+    std::vector<int16_t> piece(5000);
+    ASSERT_EQ(quibrel_render_s16(song.raw, piece.data(), 1000), 1000);
+    // Ahead into what was rendered, ahead past it, back, and to the start.
+    for (const uint32_t frame : {1u, 400u, 120u, 0u, 8999u}) {
+        ASSERT_EQ(quibrel_seek_frame(song.raw, frame), QUIBREL_OK) << frame;
+        const size_t at = size_t{frame} * 960;
+        EXPECT_EQ(quibrel_position_samples(song.raw), at);
+        const int64_t got = quibrel_render_s16(song.raw, piece.data(), piece.size());
+        ASSERT_EQ(got, static_cast<int64_t>(std::min(piece.size(), all.size() - at))) << frame;
+        EXPECT_TRUE(std::equal(piece.begin(), piece.begin() + got, all.begin() + static_cast<long>(at)))
+            << "after a seek to frame " << frame;
+    }
+    EXPECT_EQ(quibrel_seek_frame(song.raw, 9000), QUIBREL_ERROR_INVALID_ARGUMENT);
+}
+
 std::vector<uint8_t> slowClockSong() {
     Ym56Song song;
     song.clockHz = 200;  // 25 chip steps a second: fewer than its 50 frames
     song.frames.assign(10, Frame16{});
     return ym56MemberBytes(song);
+}
+
+// A Pack-Ice packed song without the second half of its data.
+std::vector<uint8_t> cutPackedSong() {
+    std::vector<uint8_t> bytes = readBytes(kData + "/sndh/vbl-frames-ice.sndh");
+    bytes.resize(bytes.size() / 2);
+    return bytes;
 }
 
 struct FailureCase {
@@ -320,7 +433,17 @@ INSTANTIATE_TEST_SUITE_P(Songs, Failures,
                                                        QUIBREL_ERROR_DAMAGED_SONG,
                                                        "frame"},
                                            FailureCase{"slow_clock", "", slowClockSong(), QUIBREL_ENGINE_HIFI,
-                                                       QUIBREL_ERROR_ENGINE_REFUSED, "hi-fi"}),
+                                                       QUIBREL_ERROR_ENGINE_REFUSED, "hi-fi"},
+                                           // Its first subtune's init loops for ever.
+                                           FailureCase{"sndh_init_loops",
+                                                       kData + "/sndh/hostile.sndh",
+                                                       {},
+                                                       QUIBREL_ENGINE_HIFI,
+                                                       QUIBREL_ERROR_ENGINE_REFUSED,
+                                                       "init"},
+                                           FailureCase{"sndh_packing_cut_short", "", cutPackedSong(),
+                                                       QUIBREL_ENGINE_HIFI, QUIBREL_ERROR_DEPACKING,
+                                                       "do not unpack"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LibquibrelSettings, RefuseValuesThatAreNoChoice) {

@@ -13,3 +13,5 @@ bool isSndhFile(const char* path);
 // Reads the file (Pack-Ice unpacked) and its tags; a failure in the
 // formats path's codes with the SNDH reader's words.
 SongReadResult readSndhFile(const char* path, SndhSong& song);
+// The same for a file's bytes already in memory.
+SongReadResult readSndhBytes(const uint8_t* bytes, size_t size, SndhSong& song);

@@ -1,9 +1,10 @@
 /* libquibrel: YM songs (register dumps of the YM2149 sound chip) as PCM.
  *
  * Opens a song of any kind Quibrel reads (LHA archives of levels 0 to 2 with
- * -lh5- or -lh0-, or the member unpacked; YM2, YM3, YM3b, YM5, YM6), tells
- * its facts and renders it through the classic engine or the hi-fi engine
- * as `quibrel-cli export` does: the same samples at the same settings.
+ * -lh5- or -lh0-, or the member unpacked; YM2, YM3, YM3b, YM5, YM6; SNDH
+ * songs, packed with Pack-Ice or not), tells its facts and renders it
+ * through the classic engine or the hi-fi engine as `quibrel-cli export`
+ * does: the same samples at the same settings.
  *
  * Every call that can fail returns a quibrel_result; the words for a failure
  * are quibrel_error_message() on the same thread. Nothing is shared between
@@ -16,6 +17,13 @@
  * one is chosen) and places the voices in stereo as that machine does (or as
  * chosen). A song plays one pass, its loop part more times, or forever, with
  * a fade-out over its last milliseconds, as the exports' options say.
+ *
+ * An SNDH song is an Atari ST replay program, not a register dump: it runs on
+ * an emulated Atari ST whose sound chip is the hi-fi engine's, whichever
+ * engine is chosen (at 44100 or 48000 Hz). It holds one or more subtunes;
+ * a path may name one ("song.sndh#2"), else the settings' subtune or the
+ * song's default plays. A subtune lasts as its tags say, else 3 minutes
+ * fading out over the last 10 s; its "frames" are periods of 1/50 s.
  */
 #ifndef QUIBREL_QUIBREL_H
 #define QUIBREL_QUIBREL_H
@@ -125,6 +133,11 @@ QUIBREL_API quibrel_result quibrel_settings_set_separation(quibrel_settings* set
  * is its end has no loop part. QUIBREL_END_LOOP plays on without a fade. */
 QUIBREL_API quibrel_result quibrel_settings_set_loops(quibrel_settings* settings, int loops);
 QUIBREL_API quibrel_result quibrel_settings_set_fade_ms(quibrel_settings* settings, int milliseconds);
+/* The subtune of an SNDH song to play, from 1 (0, the default: the one the
+ * path names, else the song's own default). A YM song has one tune and
+ * takes no notice; opening an SNDH song without that subtune fails with
+ * QUIBREL_ERROR_INVALID_ARGUMENT. */
+QUIBREL_API quibrel_result quibrel_settings_set_subtune(quibrel_settings* settings, int subtune);
 
 /* ---- Songs ---- */
 
@@ -143,8 +156,9 @@ QUIBREL_API void quibrel_close(quibrel_song* song);
  * Latin-1), control characters but the newline as spaces, as the exports
  * tag them; "" where the song has none (YM2 and YM3 songs carry no texts). */
 QUIBREL_API const char* quibrel_song_format(
-    const quibrel_song* song); /* "YM2", "YM3", "YM3b", "YM5", "YM6" */
-QUIBREL_API const char* quibrel_song_container(const quibrel_song* song); /* "LHA" or "" (unpacked) */
+    const quibrel_song* song); /* "YM2", "YM3", "YM3b", "YM5", "YM6", "SNDH" */
+/* "LHA", "Pack-Ice" (an SNDH song packed) or "" (unpacked). */
+QUIBREL_API const char* quibrel_song_container(const quibrel_song* song);
 QUIBREL_API const char* quibrel_song_title(const quibrel_song* song);
 QUIBREL_API const char* quibrel_song_author(const quibrel_song* song);
 QUIBREL_API const char* quibrel_song_comment(const quibrel_song* song);
@@ -156,6 +170,12 @@ QUIBREL_API uint64_t quibrel_song_duration_ms(const quibrel_song* song); /* one 
 /* The machine the song comes from by its chip clock: "atari-st", "cpc",
  * "spectrum" or "msx". */
 QUIBREL_API const char* quibrel_song_machine(const quibrel_song* song);
+/* An SNDH song's subtunes and the one open (1-based); 1 and 1 for a YM song.
+ * An SNDH song's title is the subtune's name where the song names it (the
+ * song's title then its comment), else the song's title, with "N/M" where
+ * it has several. */
+QUIBREL_API int quibrel_song_subtunes(const quibrel_song* song);
+QUIBREL_API int quibrel_song_subtune(const quibrel_song* song);
 
 /* The output: its rate and channels, the samples (per channel) the song
  * lasts (one pass and the loops asked for), and the sample (per channel) the

@@ -4,6 +4,7 @@
 // SNDH record plays. The player core and the list's details read songs here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,12 @@
 // Reads the song a path names into song (replaced as a whole).
 SongReadResult readPlayableSong(const std::string& path, SongRecord& song,
                                 SongReadDepth depth = SongReadDepth::Whole);
+// Reads a song file's bytes: an SNDH song (its default subtune) or any YM song.
+SongReadResult readPlayableBytes(const uint8_t* bytes, size_t size, SongRecord& song);
+// An SNDH record made to stand for another subtune of its song (1-based);
+// false, leaving it as it was, for a subtune the song has not or a record
+// that is not an SNDH song's.
+bool chooseSndhSubtune(SongRecord& song, int subtune);
 
 // The file a path names: the path itself, or without its "#N" where it
 // names an SNDH song's subtune.
