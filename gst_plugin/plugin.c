@@ -1,4 +1,4 @@
-/* The GStreamer plugin "quibrel": the YM type finder and the decoder. */
+/* The GStreamer plugin "quibrel": the YM and SNDH type finders and the decoder. */
 #include <gst/gst.h>
 
 #include "quibrel_dec.h"
@@ -13,5 +13,5 @@ static gboolean plugin_init(GstPlugin* plugin) {
 }
 
 GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, quibrel,
-                  "YM chip-music songs (YM2149 register dumps)", plugin_init, QUIBREL_PLUGIN_VERSION,
+                  "YM chip-music songs (YM2149 register dumps) and SNDH songs", plugin_init, QUIBREL_PLUGIN_VERSION,
                   "Proprietary", "Quibrel", "https://quibrel.example/")

@@ -7,6 +7,7 @@
 
 #include <gst/audio/audio.h>
 #include <gst/base/gstadapter.h>
+#include <string.h>
 
 GST_DEBUG_CATEGORY_STATIC(quibrel_dec_debug);
 #define GST_CAT_DEFAULT quibrel_dec_debug
@@ -31,6 +32,7 @@ struct _QuibrelDec {
     gint separation;
     gint loops;
     gdouble fade; /* seconds */
+    gint subtune; /* an SNDH song's; 0 its default */
 
     /* The song open, and how its samples go out; the stream lock of the
      * source pad guards them while the task runs. */
@@ -41,7 +43,17 @@ struct _QuibrelDec {
     guint32 seqnum;
 };
 
-enum { PROP_0, PROP_ENGINE, PROP_LOOP, PROP_MACHINE, PROP_STEREO, PROP_SEPARATION, PROP_LOOPS, PROP_FADE };
+enum {
+    PROP_0,
+    PROP_ENGINE,
+    PROP_LOOP,
+    PROP_MACHINE,
+    PROP_STEREO,
+    PROP_SEPARATION,
+    PROP_LOOPS,
+    PROP_FADE,
+    PROP_SUBTUNE
+};
 
 G_DEFINE_TYPE(QuibrelDec, quibrel_dec, GST_TYPE_ELEMENT)
 
@@ -94,7 +106,7 @@ GType quibrel_stereo_get_type(void) {
     "rate = (int) { 44100, 48000 }, channels = (int) [ 1, 2 ], layout = (string) interleaved"
 
 static GstStaticPadTemplate sink_template =
-    GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS("audio/x-ym"));
+    GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS("audio/x-ym; audio/x-sndh"));
 static GstStaticPadTemplate src_template =
     GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(OUTPUT_CAPS));
 
@@ -137,12 +149,23 @@ static void push_tags(QuibrelDec* self) {
     if (*title != '\0') gst_tag_list_add(tags, GST_TAG_MERGE_REPLACE, GST_TAG_TITLE, title, NULL);
     if (*author != '\0') gst_tag_list_add(tags, GST_TAG_MERGE_REPLACE, GST_TAG_ARTIST, author, NULL);
     if (*comment != '\0') gst_tag_list_add(tags, GST_TAG_MERGE_REPLACE, GST_TAG_COMMENT, comment, NULL);
-    const char* container = *quibrel_song_container(self->song) != '\0' ? "LHA archive" : "YM song";
-    gchar* codec = g_strdup_printf("%s (YM2149 register dump)", quibrel_song_format(self->song));
+    const char* format = quibrel_song_format(self->song);
+    const gboolean sndh = strcmp(format, "SNDH") == 0;
+    const char* packing = quibrel_song_container(self->song);
+    const char* container = strcmp(packing, "LHA") == 0 ? "LHA archive"
+                            : *packing != '\0'         ? packing
+                            : sndh                     ? "SNDH song"
+                                                       : "YM song";
+    gchar* codec = sndh ? g_strdup("SNDH (Atari ST replay program)")
+                        : g_strdup_printf("%s (YM2149 register dump)", format);
     gst_tag_list_add(tags, GST_TAG_MERGE_REPLACE, GST_TAG_CONTAINER_FORMAT, container, GST_TAG_AUDIO_CODEC,
                      codec, GST_TAG_DURATION,
                      time_of(self, quibrel_length_samples(self->song)), NULL);
     g_free(codec);
+    if (sndh)
+        gst_tag_list_add(tags, GST_TAG_MERGE_REPLACE, GST_TAG_TRACK_NUMBER,
+                         (guint)quibrel_song_subtune(self->song), GST_TAG_TRACK_COUNT,
+                         (guint)quibrel_song_subtunes(self->song), NULL);
     gst_pad_push_event(self->srcpad, gst_event_new_tag(tags));
 }
 
@@ -161,6 +184,7 @@ static quibrel_result open_song(QuibrelDec* self, quibrel_song** song) {
     quibrel_settings_set_separation(settings, self->separation);
     quibrel_settings_set_loops(settings, self->loops);
     quibrel_settings_set_fade_ms(settings, (int)(self->fade * 1000.0 + 0.5));
+    quibrel_settings_set_subtune(settings, self->subtune);
     gsize size = 0;
     const void* data = g_bytes_get_data(self->file, &size);
     const quibrel_result result = quibrel_open_memory(data, size, settings, song);
@@ -186,7 +210,7 @@ static gboolean start_song(QuibrelDec* self) {
     const quibrel_result result = open_song(self, &song);
     if (result != QUIBREL_OK) {
         GST_ELEMENT_ERROR(self, STREAM, DECODE,
-                          ("This YM song cannot be played: %s", quibrel_result_text(result)),
+                          ("This song cannot be played: %s", quibrel_result_text(result)),
                           ("%s", quibrel_error_message()));
         return FALSE;
     }
@@ -351,7 +375,7 @@ static GstFlowReturn sink_chain(GstPad* pad, GstObject* parent, GstBuffer* buffe
     QuibrelDec* self = QUIBREL_DEC(parent);
     if (gst_adapter_available(self->adapter) + gst_buffer_get_size(buffer) > LARGEST_FILE) {
         gst_buffer_unref(buffer);
-        GST_ELEMENT_ERROR(self, STREAM, DECODE, ("This YM song cannot be played: the file is too large"),
+        GST_ELEMENT_ERROR(self, STREAM, DECODE, ("This song cannot be played: the file is too large"),
                           ("above %u bytes", LARGEST_FILE));
         return GST_FLOW_ERROR;
     }
@@ -458,6 +482,9 @@ static void set_property(GObject* object, guint id, const GValue* value, GParamS
         case PROP_FADE:
             self->fade = g_value_get_double(value);
             break;
+        case PROP_SUBTUNE:
+            self->subtune = g_value_get_int(value);
+            break;
         default:
             G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
     }
@@ -486,6 +513,9 @@ static void get_property(GObject* object, guint id, GValue* value, GParamSpec* s
             break;
         case PROP_FADE:
             g_value_set_double(value, self->fade);
+            break;
+        case PROP_SUBTUNE:
+            g_value_set_int(value, self->subtune);
             break;
         default:
             G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
@@ -537,12 +567,17 @@ static void quibrel_dec_class_init(QuibrelDecClass* klass) {
         object_class, PROP_FADE,
         g_param_spec_double("fade", "Fade", "Seconds of fade-out at the end (without loop)", 0.0, 3600.0, 0.0,
                             flags));
+    g_object_class_install_property(
+        object_class, PROP_SUBTUNE,
+        g_param_spec_int("subtune", "Subtune", "The subtune of an SNDH song (0: the song's default)", 0, 65535,
+                         0, flags));
 
     gst_element_class_add_static_pad_template(element_class, &sink_template);
     gst_element_class_add_static_pad_template(element_class, &src_template);
     gst_element_class_set_static_metadata(
         element_class, "YM song decoder", "Codec/Decoder/Audio",
-        "Plays YM chip-music songs (YM2149 register dumps) with Quibrel's engines",
+        "Plays YM chip-music songs (YM2149 register dumps) with Quibrel's engines, and SNDH songs (Atari ST "
+        "replay programs) on an emulated Atari ST",
         "Quibrel developers <developers@quibrel.example>");
     gst_type_mark_as_plugin_api(quibrel_engine_get_type(), 0);
     gst_type_mark_as_plugin_api(quibrel_machine_get_type(), 0);

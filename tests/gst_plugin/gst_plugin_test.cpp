@@ -127,15 +127,16 @@ std::vector<int16_t> firstChannel(const Wav& wav, bool& channelsAlike) {
 TEST(GstPlugin, InspectShowsTheDecoderItsFormatsAndSettings) {
     const Shell run = shell("gst-inspect-1.0 quibreldec");
     ASSERT_EQ(run.status, 0) << run.out;
-    for (const char* words : {"audio/x-ym", "S16LE", "F32LE", "44100", "48000", "engine", "hifi", "loop",
-                              "machine", "atari-ste", "stereo", "acb", "separation", "loops", "fade"})
+    for (const char* words :
+         {"audio/x-ym", "audio/x-sndh", "S16LE", "F32LE", "44100", "48000", "engine", "hifi", "loop",
+          "machine", "atari-ste", "stereo", "acb", "separation", "loops", "fade", "subtune"})
         EXPECT_NE(run.out.find(words), std::string::npos) << words << "\n" << run.out;
 }
 
 struct TypefindCase {
     const char* name;
     std::string file;
-    bool song;
+    std::string type;  // the type named, or "" for none of ours
 };
 
 void PrintTo(const TypefindCase& c, std::ostream* out) {
@@ -144,7 +145,17 @@ void PrintTo(const TypefindCase& c, std::ostream* out) {
 
 class Typefind : public ::testing::TestWithParam<TypefindCase> {};
 
-TEST_P(Typefind, NamesYmSongsAndNothingElse) {
+const std::string kYm = "audio/x-ym";
+const std::string kSndh = "audio/x-sndh";
+
+// A song packed with Pack-Ice without the second half of its data.
+std::vector<uint8_t> cutPackedSong() {
+    std::vector<uint8_t> bytes = readBytes(kData + "/sndh/two-tunes-ice.sndh");
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+}
+
+TEST_P(Typefind, NamesSongsAndNothingElse) {
     const TypefindCase& c = GetParam();
     std::string path = c.file;
     if (path == "ym2-unpacked" || path == "ym3-unpacked")
@@ -156,25 +167,28 @@ TEST_P(Typefind, NamesYmSongsAndNothingElse) {
         std::fputs("These are not the songs you are looking for.\n", file);
         std::fclose(file);
     }
+    if (path == "ice-cut") path = writeFile("cut.sndh", cutPackedSong());
     const Shell run = shell("gst-typefind-1.0 " + shellQuoted(path));
-    EXPECT_EQ(run.out.find("audio/x-ym") != std::string::npos, c.song) << run.out;
+    for (const std::string type : {"audio/x-ym", "audio/x-sndh"})
+        EXPECT_EQ(run.out.find(type) != std::string::npos, type == c.type) << type << "\n" << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Typefind,
-    ::testing::Values(TypefindCase{"ym2_lha_level0", kSongs + "/demo-ym2.ym", true},
-                      TypefindCase{"ym3_lha_level0", kSongs + "/demo-ym3.ym", true},
-                      TypefindCase{"ym2_unpacked", "ym2-unpacked", true},
-                      TypefindCase{"ym3_unpacked", "ym3-unpacked", true},
-                      TypefindCase{"ym3b_unpacked", kData + "/formats/ym3b-loop-unpacked.ym", true},
-                      TypefindCase{"ym3b_lha_level1", kData + "/formats/ym3b-loop-level1.lzh", true},
-                      TypefindCase{"ym5_unpacked", kData + "/formats/ym5-plain-unpacked.ym", true},
-                      TypefindCase{"ym5_lha_level2_stored", kData + "/formats/ym5-plain-level2-lh0.lzh",
-                                   true},
-                      TypefindCase{"ym6_unpacked", kData + "/formats/ym6-effects-unpacked.ym", true},
-                      TypefindCase{"ym6_lha_level2", kData + "/formats/ym6-effects-level2.lzh", true},
-                      TypefindCase{"text", "text", false},
-                      TypefindCase{"lha_of_no_song", kData + "/archives/bad-magic.lzh", false}),
+    ::testing::Values(TypefindCase{"ym2_lha_level0", kSongs + "/demo-ym2.ym", kYm},
+                      TypefindCase{"ym3_lha_level0", kSongs + "/demo-ym3.ym", kYm},
+                      TypefindCase{"ym2_unpacked", "ym2-unpacked", kYm},
+                      TypefindCase{"ym3_unpacked", "ym3-unpacked", kYm},
+                      TypefindCase{"ym3b_unpacked", kData + "/formats/ym3b-loop-unpacked.ym", kYm},
+                      TypefindCase{"ym3b_lha_level1", kData + "/formats/ym3b-loop-level1.lzh", kYm},
+                      TypefindCase{"ym5_unpacked", kData + "/formats/ym5-plain-unpacked.ym", kYm},
+                      TypefindCase{"ym5_lha_level2_stored", kData + "/formats/ym5-plain-level2-lh0.lzh", kYm},
+                      TypefindCase{"ym6_unpacked", kData + "/formats/ym6-effects-unpacked.ym", kYm},
+                      TypefindCase{"ym6_lha_level2", kData + "/formats/ym6-effects-level2.lzh", kYm},
+                      TypefindCase{"sndh", kData + "/sndh/two-tunes.sndh", kSndh},
+                      TypefindCase{"sndh_pack_ice", kData + "/sndh/two-tunes-ice.sndh", kSndh},
+                      TypefindCase{"pack_ice_cut_short", "ice-cut", ""}, TypefindCase{"text", "text", ""},
+                      TypefindCase{"lha_of_no_song", kData + "/archives/bad-magic.lzh", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DecodeCase {
@@ -205,8 +219,16 @@ TEST_P(Decode, GivesTheSamplesOfTheWav16Export) {
     // The plugin's default engine is the classic one; the export's (with --format) is not.
     if (std::find(c.exportOptions.begin(), c.exportOptions.end(), "--engine") == c.exportOptions.end())
         args.insert(args.end(), {"--engine", "classic"});
-    args.insert(args.end(), c.exportOptions.begin(), c.exportOptions.end());
-    args.insert(args.end(), {c.song, exported});
+    // An SNDH subtune is named after the song's path, as the command line takes it.
+    std::vector<std::string> options = c.exportOptions;
+    std::string song = c.song;
+    const auto subtune = std::find(options.begin(), options.end(), "--subtune");
+    if (subtune != options.end()) {
+        song += "#" + *(subtune + 1);
+        options.erase(subtune, subtune + 2);
+    }
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {song, exported});
     const CliRun cli = runCli(args);
     ASSERT_EQ(cli.status, 0) << cli.err;
 
@@ -256,8 +278,30 @@ INSTANTIATE_TEST_SUITE_P(
                    "audio/x-raw,rate=44100,channels=2,format=S16LE",
                    {"--engine", "hifi", "--rate", "44100", "--machine", "cpc", "--stereo", "acb",
                     "--separation", "60", "--loops", "1", "--fade", "1.5"},
-                   true}),
+                   true},
+        // SNDH songs on the emulated Atari ST: the song's default subtune
+        // through decodebin, and a subtune chosen, packed with Pack-Ice.
+        DecodeCase{"sndh_decodebin",
+                   kData + "/sndh/two-tunes.sndh",
+                   "decodebin",
+                   "",
+                   {"--engine", "hifi", "--rate", "44100"}},
+        DecodeCase{"sndh_ice_subtune_2",
+                   kData + "/sndh/two-tunes-ice.sndh",
+                   "quibreldec subtune=2",
+                   "audio/x-raw,rate=48000",
+                   {"--engine", "hifi", "--rate", "48000", "--subtune", "2"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An SNDH subtune's texts, its number among the song's and its length.
+TEST(GstPlugin, DiscovererShowsAnSndhSubtune) {
+    const Shell run = shell("gst-discoverer-1.0 -v " + shellQuoted(kData + "/sndh/two-tunes-ice.sndh"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    for (const std::string words :
+         {"Duration: 0:00:02.000000000", "title: Low", "comment: Two tunes", "track number: 1",
+          "track count: 2", "container format: Pack-Ice", "audio codec: SNDH"})
+        EXPECT_NE(run.out.find(words), std::string::npos) << words << "\n" << run.out;
+}
 
 TEST(GstPlugin, DiscovererShowsDurationAndTags) {
     const std::string song = kData + "/formats/ym6-effects-level2.lzh";
@@ -439,12 +483,18 @@ TEST_P(Damaged, IsAnErrorOnTheBusNotACrashOrAHang) {
     const Shell run =
         shell("gst-launch-1.0 filesrc location=" + shellQuoted(path) + " ! decodebin ! fakesink");
     EXPECT_EQ(run.status, 1) << run.out;  // gst-launch's error status: not a signal, not timeout's 124
-    EXPECT_NE(run.out.find("This YM song cannot be played"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("This song cannot be played"), std::string::npos) << run.out;
+}
+
+// Its first subtune's init loops for ever: the machine gives up within its budget.
+std::vector<uint8_t> endlessInit() {
+    return readBytes(kData + "/sndh/hostile.sndh");
 }
 
 INSTANTIATE_TEST_SUITE_P(Songs, Damaged,
                          ::testing::Values(DamagedCase{"lying_frame_count", lyingYm5()},
-                                           DamagedCase{"cut_in_half", cutYm6()}),
+                                           DamagedCase{"cut_in_half", cutYm6()},
+                                           DamagedCase{"sndh_endless_init", endlessInit()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
