@@ -1,7 +1,9 @@
-// The Audacious input plugin: YM songs in Audacious's playlist (title,
-// artist, comment, length) and played through libquibrel, with seeking and
-// a settings page for the engine and the export's sound options. Files are known by their extension and,
-// when the extension says nothing, by their first bytes.
+// The Audacious input plugin: YM and SNDH songs in Audacious's playlist
+// (title, artist, comment, length; an SNDH song's subtunes as entries of
+// their own, "song.sndh?2") and played through libquibrel, with seeking and
+// a settings page for the engine and the export's sound options. Files are
+// known by their extension and, when the extension says nothing, by their
+// first bytes.
 #include <libaudcore/audio.h>
 #include <libaudcore/audstrings.h>
 #include <libaudcore/i18n.h>
@@ -28,6 +30,14 @@ struct OpenSong {
     ~OpenSong() { quibrel_close(song); }
 };
 
+// The subtune an entry names ("song.sndh?2"), else 0: the song's default.
+int subtuneOf(const char* filename) {
+    Tuple named;
+    named.set_filename(filename);
+    const int subtune = named.get_int(Tuple::Subtune);
+    return subtune > 0 ? subtune : 0;
+}
+
 // Opens the whole file at the engine chosen in the settings; false with the
 // library's words in the log.
 bool openSong(const char* filename, VFSFile& file, OpenSong& open) {
@@ -47,6 +57,7 @@ bool openSong(const char* filename, VFSFile& file, OpenSong& open) {
     quibrel_settings_set_separation(settings, aud_get_int(kSection, "separation"));
     quibrel_settings_set_loops(settings, aud_get_int(kSection, "loops"));
     quibrel_settings_set_fade_ms(settings, static_cast<int>(aud_get_double(kSection, "fade") * 1000.0 + 0.5));
+    quibrel_settings_set_subtune(settings, subtuneOf(filename));
     const quibrel_result result =
         quibrel_open_memory(bytes.begin(), static_cast<size_t>(bytes.len()), settings, &open.song);
     quibrel_settings_free(settings);
@@ -64,6 +75,16 @@ bool lhaHeader(const char* bytes) {
     return bytes[2] == '-' && bytes[3] == 'l' && (bytes[4] == 'h' || bytes[4] == 'z') && bytes[6] == '-';
 }
 
+// An SNDH song carries its mark after its three entry branches.
+bool sndhMark(const char* bytes) {
+    return std::memcmp(bytes + 12, "SNDH", 4) == 0;
+}
+
+// Pack-Ice data hold anything: a song only when the library reads one.
+bool icePacked(const char* bytes) {
+    return std::memcmp(bytes, "ICE!", 4) == 0;
+}
+
 }  // namespace
 
 class QuibrelInput : public InputPlugin {
@@ -77,20 +98,20 @@ public:
 
     static constexpr PluginInfo info = {N_("Quibrel YM Decoder"), "quibrel", about, &prefs, 0};
 
-    constexpr QuibrelInput() : InputPlugin(info, InputInfo().with_exts(exts).with_mimes(mimes)) {}
+    constexpr QuibrelInput() : InputPlugin(info, InputInfo(FlagSubtunes).with_exts(exts).with_mimes(mimes)) {}
 
     bool init() override {
         aud_config_set_defaults(kSection, defaults);
         return true;
     }
 
-    // A song unpacked is known by its magic; an LHA archive only when its
-    // member reads as a song.
+    // A song unpacked is known by its magic; an LHA archive or Pack-Ice data
+    // only when they read as a song.
     bool is_our_file(const char* filename, VFSFile& file) override {
-        char start[8];
+        char start[16];
         if (file.fread(start, 1, sizeof start) != sizeof start) return false;
-        if (songMagic(start)) return true;
-        if (!lhaHeader(start)) return false;
+        if (songMagic(start) || sndhMark(start)) return true;
+        if (!lhaHeader(start) && !icePacked(start)) return false;
         OpenSong open;
         return openSong(filename, file, open);
     }
@@ -106,9 +127,19 @@ public:
         setText(Tuple::Comment, quibrel_song_comment(open.song));
         // The length played: one pass and the loops asked for.
         tuple.set_int(Tuple::Length, static_cast<int>(quibrel_length_samples(open.song) * 1000 / kRate));
-        tuple.set_str(Tuple::Codec, str_printf("%s (YM2149)", quibrel_song_format(open.song)));
-        tuple.set_str(Tuple::Quality, _("sound chip emulation"));
+        const bool sndh = std::strcmp(quibrel_song_format(open.song), "SNDH") == 0;
+        tuple.set_str(Tuple::Codec,
+                      sndh ? "SNDH (Atari ST)" : str_printf("%s (YM2149)", quibrel_song_format(open.song)));
+        tuple.set_str(Tuple::Quality, sndh ? _("Atari ST emulation") : _("sound chip emulation"));
         tuple.set_int(Tuple::Channels, kChannels);
+        // A song of several subtunes named without one becomes an entry per subtune.
+        const int subtunes = quibrel_song_subtunes(open.song);
+        if (subtunes > 1 && subtuneOf(filename) == 0)
+            tuple.set_subtunes(static_cast<short>(subtunes), nullptr);
+        if (sndh) {
+            tuple.set_int(Tuple::Subtune, quibrel_song_subtune(open.song));
+            tuple.set_int(Tuple::NumSubtunes, subtunes);
+        }
         return true;
     }
 
@@ -131,10 +162,12 @@ public:
 
 const char QuibrelInput::about[] =
     N_("Plays YM chip-music songs (YM2149 register dumps: YM2, YM3, YM3b, YM5, YM6, in LHA archives or "
-       "unpacked) with Quibrel's engines.\n\nThe classic engine is exact to the classic Quibrel program; the "
-       "hi-fi engine models the chip at its own step rate, for listening.");
-const char* const QuibrelInput::exts[] = {"ym", nullptr};
-const char* const QuibrelInput::mimes[] = {"audio/x-ym", nullptr};
+       "unpacked) with Quibrel's engines, and SNDH songs (Atari ST replay programs, packed with Pack-Ice or "
+       "not) on an emulated Atari ST.\n\nThe classic engine is exact to the classic Quibrel program; the "
+       "hi-fi engine models the chip at its own step rate, for listening. SNDH songs always play through "
+       "the hi-fi engine's chip.");
+const char* const QuibrelInput::exts[] = {"ym", "sndh", nullptr};
+const char* const QuibrelInput::mimes[] = {"audio/x-ym", "audio/x-sndh", nullptr};
 const char* const QuibrelInput::defaults[] = {
     "engine", "0", "machine", "0", "stereo", "0", "separation", "100", "loops", "0", "fade", "0", nullptr};
 
