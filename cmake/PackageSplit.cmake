@@ -54,13 +54,15 @@ if(TARGET libquibrel)
   cpack_add_component(libquibrel0 DISPLAY_NAME "YM2149 chip-music songs as PCM (shared library)"
     DESCRIPTION "libquibrel renders YM songs (register dumps of the YM2149 sound chip, in LHA
 archives or unpacked: YM2, YM3, YM3b, YM5, YM6) to PCM through Quibrel's
-classic or hi-fi engine, for other programs' players.
+classic or hi-fi engine, and SNDH songs (Atari ST replay programs) on an
+emulated Atari ST, for other programs' players.
 .
 This package holds the shared library.")
   cpack_add_component(libquibrel-dev DEPENDS libquibrel0
     DISPLAY_NAME "YM2149 chip-music songs as PCM (development files)"
-    DESCRIPTION "libquibrel renders YM songs (register dumps of the YM2149 sound chip) to PCM
-through Quibrel's classic or hi-fi engine, for other programs' players.
+    DESCRIPTION "libquibrel renders YM songs (register dumps of the YM2149 sound chip) and SNDH
+songs (Atari ST replay programs) to PCM through Quibrel's engines, for other
+programs' players.
 .
 This package holds the C header, the link to the library and its
 pkg-config file.")
@@ -68,15 +70,16 @@ endif()
 if(TARGET gstquibrel)
   cpack_add_component(gstreamer1.0-quibrel DEPENDS libquibrel0
     DISPLAY_NAME "GStreamer plugin for YM2149 chip-music songs"
-    DESCRIPTION "The quibreldec element and a type finder for YM songs (register dumps of the
-YM2149 sound chip, in LHA archives or unpacked), so that every GStreamer
-application plays them with Quibrel's engines and shows their duration and
-tags.")
+    DESCRIPTION "The quibreldec element and type finders for YM songs (register dumps of the
+YM2149 sound chip, in LHA archives or unpacked) and SNDH songs (Atari ST
+replay programs), so that every GStreamer application plays them with
+Quibrel's engines and shows their duration and tags.")
 endif()
 if(TARGET audacious_quibrel)
   cpack_add_component(audacious-plugin-quibrel DEPENDS libquibrel0
     DISPLAY_NAME "Audacious plugin for YM2149 chip-music songs"
     DESCRIPTION "An input plugin that plays YM songs (register dumps of the YM2149 sound chip,
-in LHA archives or unpacked) in Audacious with Quibrel's engines, with their
-title, author, comment and length in the playlist.")
+in LHA archives or unpacked) and SNDH songs (Atari ST replay programs, each
+subtune an entry) in Audacious with Quibrel's engines, with their title,
+author, comment and length in the playlist.")
 endif()
