@@ -182,18 +182,23 @@ M3uReadError readM3uFile(const std::string& file, M3uList& list, const M3uLimits
 
 namespace {
 
-// A path as a line of the list: as it is, or, when it holds a line end, as
-// a file:// URL with the line ends (and any % that would read as an escape)
-// escaped. Never longer than the line the path was read from.
+// A path as a line of the list: as it is, or, where the line read back
+// would differ (a line feed inside splits it, a carriage return at its end
+// is read as the line end's), as a file:// URL with those two (and any %
+// that would read as an escape) escaped. A carriage return inside is kept
+// as it is: escaping it made a long path's line grow past the line's bound,
+// and the list read back lost it. Never longer than the line the path was
+// read from.
 std::string m3uLine(const std::string& path) {
-    if (path.find_first_of("\r\n") == std::string::npos) return path;
+    const bool endsInReturn = !path.empty() && path.back() == '\r';
+    if (path.find('\n') == std::string::npos && !endsInReturn) return path;
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string line = "file://";
     for (size_t i = 0; i < path.size(); ++i) {
         const char c = path[i];
         const bool readAsEscape =
             c == '%' && i + 2 < path.size() && hexValue(path[i + 1]) >= 0 && hexValue(path[i + 2]) >= 0;
-        if (c == '\n' || c == '\r' || readAsEscape) {
+        if (c == '\n' || (c == '\r' && i + 1 == path.size()) || readAsEscape) {
             line += '%';
             line += kHex[static_cast<unsigned char>(c) >> 4];
             line += kHex[static_cast<unsigned char>(c) & 15];

@@ -135,10 +135,16 @@ TEST(M3uList, ReadsWhatOtherProgramsWrite) {
 
 // Also paths a file:// line can name and a plain line cannot hold: a line
 // end inside (it once came back as two songs) or at the end, and a % that
-// would read as an escape.
+// would read as an escape; and a path near the line's bound with a carriage
+// return inside and many % escapes, as a plain line holds it (saved as a
+// URL, it once grew past the bound and was lost; found by fuzzing).
 TEST(M3uList, SavedTextReadsBackAsTheSameList) {
-    const std::vector<std::string> paths = {
-        "/a/b.ym", "/c d/e.lha", "/mus/a\nc/b.ym", "/x/end\r", "/p/100%25.ym", "/p/50%.ym", "/p/%"};
+    std::string nearTheBound = "/a\rb/";
+    while (nearTheBound.size() < 4000) nearTheBound += "%19";
+    const std::vector<std::string> paths = {"/a/b.ym",      "/c d/e.lha", "/mus/a\nc/b.ym", "/x/end\r",
+                                            "/p/100%25.ym", "/p/50%.ym",  "/p/%",           nearTheBound};
+    std::istringstream plainLine(nearTheBound + "\n");
+    ASSERT_EQ(readM3u(plainLine, "/lists").paths, std::vector<std::string>{nearTheBound});
     std::istringstream in(m3uText(paths));
     EXPECT_EQ(readM3u(in, "/elsewhere").paths, paths);
 }
