@@ -2,6 +2,7 @@
 // generators the output is constant, so each run between ticks is one fill;
 // generators nobody hears are caught up arithmetically afterwards.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "chip_generators.h"
@@ -13,6 +14,8 @@ namespace {
 // A generator nobody hears never ticks inside a segment (segments are far
 // shorter than this).
 constexpr uint32_t kNeverTicks = std::numeric_limits<uint32_t>::max();
+// A capacitor this close to its target (well below a 24-bit step) is there.
+constexpr float kSettled = 1e-12f;
 
 // A fixed volume of 0 sits on a silent DAC step; any other volume, or the
 // envelope, can be heard, unless the listener turned the voice off.
@@ -145,40 +148,103 @@ bool tickDue(HifiChip& chip, Voices& voices, uint32_t* left) {
     return ticked;
 }
 
-// Fills `run` steps from `out` with the mix: held where there is no
-// capacitor, else each step a part of the way to the target.
-void writeMixed(HifiOutputStage& stage, const Mixed& mixed, float* out, uint32_t run) {
-    const int channels = stage.channels;
-    if (!stage.capacitor) {
-        if (channels == 1) {
-            std::fill_n(out, run, mixed.target[0]);
-        } else {
-            for (uint32_t i = 0; i < run; ++i) {
-                out[2 * i] = mixed.target[0];
-                out[2 * i + 1] = mixed.target[1];
-            }
-        }
+// One entry of a segment's mixes: the output's target in each channel
+// and, with the capacitor, the decay's powers 0..kHifiChargeChunk.
+struct MixEntry {
+    float target[kHifiMaxChannels];
+    float decay;
+    float power[kHifiChargeChunk + 1];
+};
+
+// The mixes met in a segment, by open gates (3 bits) and envelope step (5
+// bits): within a segment nothing else changes the mix, and most runs
+// between ticks come back to one already met.
+struct MixCache {
+    MixEntry entries[256];
+    bool known[256] = {};
+};
+
+const MixEntry& mixFor(MixCache& cache, const HifiOutputStage& stage, const Voices& voices, uint32_t noiseBit,
+                       uint32_t envelopeStep) {
+    const uint32_t key = voices.open(noiseBit) | (envelopeStep << 3);
+    MixEntry& entry = cache.entries[key];
+    if (cache.known[key]) return entry;
+    cache.known[key] = true;
+    if (stage.plainMono) {
+        entry.target[0] = voices.output(noiseBit);
+        return entry;
+    }
+    const Mixed mixed = mixVoices(stage, voices, noiseBit);
+    entry.target[0] = mixed.target[0];
+    entry.target[1] = mixed.target[1];
+    entry.decay = mixed.decay;
+    entry.power[0] = 1.0f;
+    for (uint32_t i = 1; i <= kHifiChargeChunk; ++i) entry.power[i] = entry.power[i - 1] * mixed.decay;
+    return entry;
+}
+
+// Held levels: the target, step after step.
+void writeHeld(const HifiOutputStage& stage, const MixEntry& mix, float* out, uint32_t run) {
+    if (stage.channels == 1) {
+        std::fill_n(out, run, mix.target[0]);
         return;
     }
-    if (channels == 1) {
-        float held = stage.held[0];
-        for (uint32_t i = 0; i < run; ++i) {
-            held = mixed.target[0] + (held - mixed.target[0]) * mixed.decay;
-            out[i] = held;
-        }
-        stage.held[0] = held;
-        return;
-    }
-    float left = stage.held[0];
-    float right = stage.held[1];
+    const float left = mix.target[0];
+    const float right = mix.target[1];
     for (uint32_t i = 0; i < run; ++i) {
-        left = mixed.target[0] + (left - mixed.target[0]) * mixed.decay;
-        right = mixed.target[1] + (right - mixed.target[1]) * mixed.decay;
         out[2 * i] = left;
         out[2 * i + 1] = right;
     }
-    stage.held[0] = left;
-    stage.held[1] = right;
+}
+
+// The capacitor charging towards the mix's target. Each step's voltage
+// comes from the stretch's starting point, not from the step before, so
+// that the steps of a stretch do not wait on each other; where the target
+// or the decay change a stretch starts from the voltage reached. The
+// output depends only on the mixes step by step, not on where runs end.
+void writeCharging(HifiOutputStage& stage, const MixEntry& mix, float* out, uint32_t run) {
+    const int channels = stage.channels;
+    const bool same = mix.decay == stage.chargeDecay && mix.target[0] == stage.target[0] &&
+                      (channels == 1 || mix.target[1] == stage.target[1]);
+    if (!same) {
+        for (int c = 0; c < channels; ++c) {
+            stage.start[c] = stage.held[c] - mix.target[c];
+            stage.target[c] = mix.target[c];
+        }
+        stage.chargeDecay = mix.decay;
+        stage.chargeStep = 0;
+    }
+    uint32_t step = stage.chargeStep;
+    float start[kHifiMaxChannels] = {stage.start[0], stage.start[1]};
+    for (uint32_t done = 0; done < run;) {
+        const uint32_t part = std::min(run - done, kHifiChargeChunk - step);
+        const float* power = mix.power + step + 1;
+        if (channels == 1) {
+            for (uint32_t i = 0; i < part; ++i) out[done + i] = mix.target[0] + start[0] * power[i];
+        } else {
+            for (uint32_t i = 0; i < part; ++i) {
+                out[2 * (done + i)] = mix.target[0] + start[0] * power[i];
+                out[2 * (done + i) + 1] = mix.target[1] + start[1] * power[i];
+            }
+        }
+        done += part;
+        step += part;
+        if (step == kHifiChargeChunk) {
+            // A stretch run out; a voltage this close to its target has
+            // arrived (and stays clear of denormal floats).
+            for (int c = 0; c < channels; ++c) {
+                start[c] *= mix.power[kHifiChargeChunk];
+                if (std::fabs(start[c]) < kSettled) start[c] = 0.0f;
+            }
+            step = 0;
+        }
+    }
+    const size_t last = static_cast<size_t>(run - 1) * channels;
+    for (int c = 0; c < channels; ++c) {
+        stage.start[c] = start[c];
+        stage.held[c] = out[last + c];
+    }
+    stage.chargeStep = step;
 }
 
 // A stretch in which the volumes stay as they are.
@@ -189,32 +255,22 @@ void runSegment(HifiChip& chip, float* out, uint32_t steps) {
     for (int g = 0; g < kHifiGeneratorCount; ++g) left[g] = heard[g] ? chip.remain[g] : kNeverTicks;
     Voices voices = voicesOf(chip);
     HifiOutputStage& stage = chip.stage;
-    const bool plain = stage.plainMono;
-    float value = 0.0f;
-    Mixed mixed{};
-    if (plain) {
-        value = voices.output(chip.noiseShift & 1u);
-    } else {
-        mixed = mixVoices(stage, voices, chip.noiseShift & 1u);
-    }
+    MixCache cache;
+    const auto envelopeStep = [&] { return static_cast<uint32_t>(voices.walk[chip.envelopePosition]); };
+    const MixEntry* mix = &mixFor(cache, stage, voices, chip.noiseShift & 1u, envelopeStep());
     const uint32_t channels = stage.channels;
     for (uint32_t done = 0; done < steps;) {
         uint32_t run = steps - done;
         for (int g = 0; g < kHifiGeneratorCount; ++g) run = std::min(run, left[g]);
-        if (plain) {
-            std::fill_n(out + done, run, value);
+        if (stage.capacitor) {
+            writeCharging(stage, *mix, out + done * channels, run);
         } else {
-            writeMixed(stage, mixed, out + done * channels, run);
+            writeHeld(stage, *mix, out + done * channels, run);
         }
         done += run;
         for (int g = 0; g < kHifiGeneratorCount; ++g) left[g] -= run;
-        if (tickDue(chip, voices, left)) {
-            if (plain) {
-                value = voices.output(chip.noiseShift & 1u);
-            } else {
-                mixed = mixVoices(stage, voices, chip.noiseShift & 1u);
-            }
-        }
+        if (tickDue(chip, voices, left))
+            mix = &mixFor(cache, stage, voices, chip.noiseShift & 1u, envelopeStep());
     }
     for (int v = 0; v < kHifiVoiceCount; ++v) chip.toneBit[v] = (voices.toneBits >> v) & 1u;
     for (int g = 0; g < kHifiGeneratorCount; ++g) {
