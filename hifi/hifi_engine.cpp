@@ -1,6 +1,7 @@
-// Runs the hi-fi engine: frames drive the chip in blocks of steps, libsoxr
-// takes the chip's output down to the output rate, and a one-pole DC
-// blocker removes the chip's offset (its levels are all positive).
+// Runs the hi-fi engine: frames drive the chip in blocks of steps, the
+// decimator takes the chip's output down to twice the output rate and
+// libsoxr from there to the output rate, and a one-pole DC blocker removes
+// the chip's offset (its levels are all positive).
 #include "hifi/hifi_engine.h"
 
 #include <soxr.h>
@@ -43,14 +44,16 @@ bool songValid(const HifiSong& song) {
 
 // High quality (20 bits, linear phase, passband to 91% of the output's
 // Nyquist frequency, all of the stop band attenuated): aliases stay far below
-// the level a 16-bit output can show.
-soxr* createResampler(const HifiConfig& config) {
+// the level a 16-bit output can show. From twice the output rate that is a
+// plain 2:1, far cheaper than from the step rate.
+soxr* createResampler(const HifiConfig& config, const HifiDecimator& decimator) {
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    const double inputRate = decimator.active ? 2.0 * config.outputRate : stepRate(config);
     soxr_error_t error = nullptr;
-    soxr* resampler = soxr_create(stepRate(config), config.outputRate, hifiChannels(config), &error, &io,
-                                  &quality, &runtime);
+    soxr* resampler =
+        soxr_create(inputRate, config.outputRate, hifiChannels(config), &error, &io, &quality, &runtime);
     return error == nullptr ? resampler : nullptr;
 }
 
@@ -138,44 +141,52 @@ uint64_t stepsSinceStart(const HifiEngine& engine) {
 }
 
 // A block of chip steps, ending on the next multiple of the quantum if one
-// comes first.
+// comes first, through the decimator. decimatedRead counts samples (of
+// every channel).
 void refillSteps(HifiEngine& engine) {
     uint32_t steps = kStepBlock;
     const uint32_t quantum = engine.stepQuantum;
     if (quantum != 0) steps = std::min<uint32_t>(steps, quantum - stepsSinceStart(engine) % quantum);
-    engine.stepBlock.resize(static_cast<size_t>(steps) * hifiChannels(engine.config));
+    const size_t channels = static_cast<size_t>(hifiChannels(engine.config));
+    engine.stepBlock.resize(static_cast<size_t>(steps) * channels);
     hifiDriveSteps(engine.driver, engine.chip, engine.stepBlock.data(), static_cast<int32_t>(steps));
-    engine.stepBlockRead = 0;
+    engine.decimated.erase(
+        engine.decimated.begin(),
+        engine.decimated.begin() + static_cast<std::ptrdiff_t>(engine.decimatedRead * channels));
+    engine.decimatedRead = 0;
+    decimateSteps(engine.decimator, engine.stepBlock.data(), static_cast<int32_t>(steps), engine.decimated);
     if (quantum != 0 && stepsSinceStart(engine) % quantum == 0 && engine.quantumHook != nullptr)
         engine.quantumHook(engine.quantumContext, engine);
 }
 
-// Resampled output, before the DC blocker. stepBlockRead counts steps (of
-// every channel).
+// Resampled output, before the DC blocker.
 int32_t resampleInto(HifiEngine& engine, float* out, int32_t count) {
     const size_t channels = static_cast<size_t>(hifiChannels(engine.config));
     int32_t produced = 0;
     while (produced < count) {
-        if (engine.stepBlockRead * channels == engine.stepBlock.size()) refillSteps(engine);
+        while (engine.decimatedRead * channels == engine.decimated.size()) refillSteps(engine);
         size_t taken = 0;
         size_t given = 0;
         const soxr_error_t error = soxr_process(
-            engine.resampler, engine.stepBlock.data() + engine.stepBlockRead * channels,
-            engine.stepBlock.size() / channels - engine.stepBlockRead, &taken,
+            engine.resampler, engine.decimated.data() + engine.decimatedRead * channels,
+            engine.decimated.size() / channels - engine.decimatedRead, &taken,
             out + static_cast<size_t>(produced) * channels, static_cast<size_t>(count - produced), &given);
         if (error != nullptr) break;
-        engine.stepBlockRead += taken;
+        engine.decimatedRead += taken;
         produced += static_cast<int32_t>(given);
     }
     engine.outputSinceStart += static_cast<uint64_t>(produced);
     return produced;
 }
 
-// Unread chip steps are dropped; the resampler starts from the chip's step.
+// Unread chip steps are dropped; the decimator and the resampler start from
+// the chip's step.
 void restartAtChip(HifiEngine& engine) {
     soxr_clear(engine.resampler);
+    resetHifiDecimator(engine.decimator);
     engine.stepBlock.clear();
-    engine.stepBlockRead = 0;
+    engine.decimated.clear();
+    engine.decimatedRead = 0;
     engine.resamplerStart = engine.chip.stepTime;
     engine.outputSinceStart = 0;
 }
@@ -198,13 +209,14 @@ HifiResult createHifiEngine(std::unique_ptr<HifiEngine>& engine, const HifiSong&
     if (!songValid(song)) return HifiResult::BadSong;
     auto made = std::make_unique<HifiEngine>();
     made->config = config;
-    made->resampler = createResampler(config);
+    initHifiDecimator(made->decimator, config.clock, config.outputRate, hifiChannels(config));
+    made->resampler = createResampler(config, made->decimator);
     if (made->resampler == nullptr) return HifiResult::ResamplerFailed;
     initHifiChip(made->chip, config.clock);
     setHifiMachine(made->chip, config.machine, config.layout);
     initFrameDriver(made->driver, song, config.frameRate, config.clock);
-    made->stepBlock.reserve(kStepBlock);
-    made->stepBlockRead = 0;
+    made->stepBlock.reserve(static_cast<size_t>(kStepBlock) * hifiChannels(config));
+    made->decimated.reserve(static_cast<size_t>(kStepBlock) * hifiChannels(config));
     made->floatBlock.assign(static_cast<size_t>(kFloatBlock) * hifiChannels(config), 0.0f);
     made->blockerPole = std::exp(-2.0 * std::numbers::pi * kBlockerCorner / config.outputRate);
     engine = std::move(made);
@@ -235,7 +247,9 @@ void hifiRestartResampler(HifiEngine& engine) {
 
 uint32_t hifiAlignedSteps(const HifiConfig& config) {
     const uint64_t outputSpan = 8ull * config.outputRate;
-    return static_cast<uint32_t>(config.clock / std::gcd<uint64_t, uint64_t>(outputSpan, config.clock));
+    const auto steps =
+        static_cast<uint32_t>(config.clock / std::gcd<uint64_t, uint64_t>(outputSpan, config.clock));
+    return hifiDecimatorHalves(config.clock, config.outputRate) && steps % 2 != 0 ? 2 * steps : steps;
 }
 
 int32_t renderHifi(HifiEngine& engine, int16_t* out, int32_t count) {

@@ -1,0 +1,59 @@
+// Takes the chip's steps down to twice the output rate, before libsoxr
+// takes them the rest of the way: a half-band filter halves the steps where
+// they are at least four times the output rate, and a polyphase filter
+// brings them to exactly twice it. Both are linear-phase FIRs whose
+// passbands reach past 20 kHz at 44.1 kHz and which keep out of the band up
+// to half the output rate everything they fold into it; the sharp cut at
+// half the output rate is libsoxr's, at a plain 2:1 that it does cheaply.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct HifiDecimator {
+    bool active = false;  // false: the steps pass as they are (an output rate too high for it)
+    int channels = 1;
+    // The half-band filter: its centre tap and the taps 1, 3, 5... steps
+    // either side of it; empty when the steps are not halved.
+    float halfCentre = 0.5f;
+    std::vector<float> halfTaps;
+    // The polyphase filter, `taps` input samples long. Output sample n lies
+    // n x whole + n x part / phases input samples after the first; each of
+    // the `phases` fractions has a row of coefficients (the channels' side
+    // by side), from a table where there are few enough, else interpolated
+    // from the kernel sampled kKernelSteps times an input sample.
+    uint32_t taps = 0;
+    uint32_t phases = 1;
+    uint32_t whole = 0;
+    uint32_t part = 0;
+    std::vector<float> table;
+    std::vector<float> kernel;
+    std::vector<float> row;
+    // Input not yet used up, each with the history its filter reaches back
+    // into in front: the steps split into even and odd ones for the
+    // half-band filter, and the polyphase filter's input.
+    std::vector<float> even;
+    std::vector<float> odd;
+    std::vector<float> polyInput;
+    size_t halfUsed = 0;  // pairs of steps
+    size_t polyUsed = 0;  // input samples before the next output's first
+    uint32_t phase = 0;   // the next output's fraction, in 1/phases
+    bool oddNext = false;
+};
+
+// Sets the decimator up for chip steps at clock / 8 and output at
+// outputRate, for 1 or 2 channels interleaved, empty (silence before).
+void initHifiDecimator(HifiDecimator& decimator, uint32_t clock, uint32_t outputRate, int channels);
+
+// Empties it: what follows starts from silence, as at the start.
+void resetHifiDecimator(HifiDecimator& decimator);
+
+// Whether it halves the steps first (restarts must then fall on even steps).
+bool hifiDecimatorHalves(uint32_t clock, uint32_t outputRate);
+
+// Takes `count` steps (channels interleaved) and appends every output
+// sample they complete to `out`: twice the output rate, or the steps as
+// they are where it is not active. What it gives depends only on the steps
+// given since the start or the last reset, not on how they were split.
+void decimateSteps(HifiDecimator& decimator, const float* steps, int32_t count, std::vector<float>& out);

@@ -1,0 +1,327 @@
+// The hi-fi engine's own way from the chip's step rate down to twice the
+// output rate: Kaiser-windowed sinc filters designed when the engine is
+// made, run four floats at a time.
+#include "hifi/step_decimator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <numeric>
+
+namespace {
+
+// The filters' stop bands (dB). The half-band filter folds back only what
+// lies near half the step rate, a tone's high harmonics, themselves well
+// below the tone; the polyphase filter's images of a tone itself fold back
+// into the band.
+constexpr double kHalfBandAttenuation = 100.0;
+constexpr double kPolyphaseAttenuation = 120.0;
+// The passband's edge and the stop band's start as parts of the output
+// rate: flat beyond libsoxr's own passband (0.4565 of the rate), and all
+// that twice the output rate folds below half the output rate kept out.
+constexpr double kPassEdge = 0.46;
+constexpr double kStopEdge = 1.5;
+// Rows of coefficients kept as a table up to this many floats.
+constexpr uint64_t kMostTableFloats = 1u << 16;
+// The kernel's samples an input sample apart where rows are interpolated
+// (linearly: the error lies below -120 dB).
+constexpr uint32_t kKernelSteps = 512;
+// Half-band taps either side at most: the steps are halved only where they
+// are at least four times the output rate, which takes 7.
+constexpr size_t kMostHalfTaps = 8;
+// Input used up before buffers are moved back to their start.
+constexpr size_t kCompactAt = 1 << 13;
+
+// Four floats that the compiler keeps in one vector register.
+typedef float Floats __attribute__((vector_size(16)));
+
+Floats load(const float* from) {
+    Floats value;
+    std::memcpy(&value, from, sizeof value);
+    return value;
+}
+
+void store(float* to, Floats value) {
+    std::memcpy(to, &value, sizeof value);
+}
+
+double besselI0(double x) {
+    double sum = 1.0;
+    double term = 1.0;
+    for (int k = 1; k < 100 && term > sum * 1e-17; ++k) {
+        const double half = x / (2.0 * k);
+        term *= half * half;
+        sum += term;
+    }
+    return sum;
+}
+
+// The Kaiser window at x in -1..1, for the attenuation's beta.
+double kaiser(double x, double attenuation) {
+    const double beta = 0.1102 * (attenuation - 8.7);
+    const double inside = 1.0 - x * x;
+    return inside <= 0.0 ? 0.0 : besselI0(beta * std::sqrt(inside)) / besselI0(beta);
+}
+
+// Taps a Kaiser design needs for a transition `width` wide (a part of the
+// sample rate).
+double kaiserLength(double attenuation, double width) {
+    return (attenuation - 7.95) / (2.285 * 2.0 * std::numbers::pi * width) + 1.0;
+}
+
+// Half-band: passband to half the output rate, stop band from half the step
+// rate less that (all that halving folds below half the output rate).
+// Every even tap but the centre is zero; the odd ones are scaled to add up
+// to a half on both sides together: unit gain at DC, none at half the step
+// rate.
+void designHalfBand(HifiDecimator& decimator, double stepRate, double outputRate) {
+    const double width = (stepRate / 2.0 - outputRate) / stepRate;
+    // A length of the form 4 k + 3: k + 1 odd taps each side.
+    const auto length = static_cast<int>(std::ceil(kaiserLength(kHalfBandAttenuation, width)));
+    const int sides = std::max(length, 3) / 4 + 1;
+    const double reach = 2.0 * sides;
+    std::vector<double> taps(static_cast<size_t>(sides));
+    double sum = 0.0;
+    for (int k = 1; k <= sides; ++k) {
+        const double n = 2.0 * k - 1.0;
+        const double tap = std::sin(std::numbers::pi * n / 2.0) / (std::numbers::pi * n) *
+                           kaiser(n / reach, kHalfBandAttenuation);
+        taps[static_cast<size_t>(k - 1)] = tap;
+        sum += tap;
+    }
+    decimator.halfCentre = 0.5f;
+    decimator.halfTaps.resize(taps.size());
+    for (size_t k = 0; k < taps.size(); ++k) decimator.halfTaps[k] = static_cast<float>(taps[k] * 0.25 / sum);
+}
+
+// Polyphase: a sinc cut half way between the passband's edge and the stop
+// band, `taps` input samples under a Kaiser window. Output sample n lies at
+// input position n x ratio (ratio = steps / phases, whole + part / phases);
+// its taps sit at the input samples from floor(position) - taps / 2 + 1 on.
+void designPolyphase(HifiDecimator& decimator, double inputRate, uint64_t steps, uint64_t phases,
+                     double outputRate) {
+    const double width = (kStopEdge - kPassEdge) * outputRate / inputRate;
+    auto taps = static_cast<uint32_t>(std::ceil(kaiserLength(kPolyphaseAttenuation, width)));
+    taps = (taps + 3) / 4 * 4;
+    const double cutoff = (kStopEdge + kPassEdge) / 2.0 * outputRate / inputRate;
+    const double reach = taps / 2.0;
+    const auto kernelAt = [&](double t) {
+        const double x = 2.0 * cutoff * t;
+        const double sinc = x == 0.0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+        return 2.0 * cutoff * sinc * kaiser(t / reach, kPolyphaseAttenuation);
+    };
+    decimator.taps = taps;
+    decimator.phases = static_cast<uint32_t>(phases);
+    decimator.whole = static_cast<uint32_t>(steps / phases);
+    decimator.part = static_cast<uint32_t>(steps % phases);
+    const auto channels = static_cast<size_t>(decimator.channels);
+    decimator.row.assign(taps * channels, 0.0f);
+    if (phases * taps * channels <= kMostTableFloats) {
+        // Each row scaled to add up to one: every phase passes DC alike.
+        decimator.table.resize(phases * taps * channels);
+        std::vector<double> row(taps);
+        for (uint64_t q = 0; q < phases; ++q) {
+            const double fraction = static_cast<double>(q) / static_cast<double>(phases);
+            for (uint32_t j = 0; j < taps; ++j) row[j] = kernelAt(fraction + reach - 1.0 - j);
+            const double sum = std::accumulate(row.begin(), row.end(), 0.0);
+            for (uint32_t j = 0; j < taps; ++j) {
+                for (size_t c = 0; c < channels; ++c)
+                    decimator.table[(q * taps + j) * channels + c] = static_cast<float>(row[j] / sum);
+            }
+        }
+        return;
+    }
+    decimator.kernel.resize(static_cast<size_t>(taps) * kKernelSteps + 2);
+    for (size_t i = 0; i < decimator.kernel.size(); ++i)
+        decimator.kernel[i] = static_cast<float>(kernelAt(static_cast<double>(i) / kKernelSteps - reach));
+}
+
+// The row of coefficients for the next output sample.
+const float* nextRow(HifiDecimator& decimator) {
+    const auto channels = static_cast<size_t>(decimator.channels);
+    const uint32_t taps = decimator.taps;
+    if (!decimator.table.empty()) return decimator.table.data() + decimator.phase * taps * channels;
+    // Tap j sits (fraction + taps - 1 - j) kernel samples x kKernelSteps in.
+    const uint64_t scaled = static_cast<uint64_t>(decimator.phase) * kKernelSteps;
+    const auto base = static_cast<size_t>(scaled / decimator.phases);
+    const auto within = static_cast<float>(static_cast<double>(scaled % decimator.phases) / decimator.phases);
+    for (uint32_t j = 0; j < taps; ++j) {
+        const size_t at = base + static_cast<size_t>(taps - 1 - j) * kKernelSteps;
+        const float value = decimator.kernel[at] + within * (decimator.kernel[at + 1] - decimator.kernel[at]);
+        for (size_t c = 0; c < channels; ++c) decimator.row[j * channels + c] = value;
+    }
+    return decimator.row.data();
+}
+
+// Puts the steps into the even and odd halves, channels interleaved.
+template <size_t channels>
+void splitSteps(HifiDecimator& decimator, const float* steps, size_t count) {
+    if (decimator.oddNext && count > 0) {
+        decimator.odd.insert(decimator.odd.end(), steps, steps + channels);
+        steps += channels;
+        --count;
+    }
+    const size_t pairs = count / 2;
+    const size_t evenAt = decimator.even.size();
+    const size_t oddAt = decimator.odd.size();
+    decimator.even.resize(evenAt + (pairs + count % 2) * channels);
+    decimator.odd.resize(oddAt + pairs * channels);
+    float* even = decimator.even.data() + evenAt;
+    float* odd = decimator.odd.data() + oddAt;
+    for (size_t p = 0; p < pairs; ++p) {
+        for (size_t c = 0; c < channels; ++c) {
+            even[p * channels + c] = steps[2 * p * channels + c];
+            odd[p * channels + c] = steps[(2 * p + 1) * channels + c];
+        }
+    }
+    if (count % 2 != 0) {
+        for (size_t c = 0; c < channels; ++c) even[pairs * channels + c] = steps[2 * pairs * channels + c];
+    }
+    decimator.oddNext = count % 2 != 0;
+}
+
+// Half-band outputs for every pair of steps the filter has all of, four
+// floats at a time: output m is the centre tap on even step m and tap k on
+// the odd steps m - k and m + k - 1 (each array `sides` pairs in).
+void runHalfBand(HifiDecimator& decimator) {
+    const auto channels = static_cast<size_t>(decimator.channels);
+    const size_t sides = decimator.halfTaps.size();
+    const size_t evenPairs = decimator.even.size() / channels;
+    const size_t oddPairs = decimator.odd.size() / channels;
+    if (evenPairs <= sides || oddPairs < 2 * sides) return;
+    const size_t ready = std::min(evenPairs - sides, oddPairs - 2 * sides + 1);
+    if (ready <= decimator.halfUsed) return;
+    const size_t floats = (ready - decimator.halfUsed) * channels / 4 * 4;
+    const size_t first = decimator.halfUsed * channels;
+    const size_t at = decimator.polyInput.size();
+    decimator.polyInput.resize(at + floats);
+    const float* even = decimator.even.data() + sides * channels;
+    const float* odd = decimator.odd.data() + sides * channels;
+    float* to = decimator.polyInput.data() + at - first;
+    const Floats centre = Floats{} + decimator.halfCentre;
+    Floats taps[kMostHalfTaps];
+    for (size_t k = 0; k < sides; ++k) taps[k] = Floats{} + decimator.halfTaps[k];
+    for (size_t u = first; u < first + floats; u += 4) {
+        Floats sum = centre * load(even + u);
+        for (size_t k = 1; k <= sides; ++k)
+            sum += taps[k - 1] * (load(odd + u - k * channels) + load(odd + u + (k - 1) * channels));
+        store(to + u, sum);
+    }
+    decimator.halfUsed += floats / channels;
+    if (decimator.halfUsed >= kCompactAt) {
+        const auto drop = static_cast<std::ptrdiff_t>(decimator.halfUsed * channels);
+        decimator.even.erase(decimator.even.begin(), decimator.even.begin() + drop);
+        decimator.odd.erase(decimator.odd.begin(), decimator.odd.begin() + drop);
+        decimator.halfUsed = 0;
+    }
+}
+
+// Polyphase outputs for every row whose input samples are all there.
+void runPolyphase(HifiDecimator& decimator, std::vector<float>& out) {
+    const auto channels = static_cast<size_t>(decimator.channels);
+    const size_t floats = decimator.taps * channels;
+    const size_t available = decimator.polyInput.size() / channels;
+    const float* polyInput = decimator.polyInput.data();
+    const uint32_t phases = decimator.phases;
+    size_t used = decimator.polyUsed;
+    uint32_t phase = decimator.phase;
+    // Room for as many outputs as could be complete.
+    const size_t most = used + decimator.taps <= available
+                            ? (available - used - decimator.taps) / std::max<uint32_t>(decimator.whole, 1) + 1
+                            : 0;
+    const size_t at = out.size();
+    out.resize(at + most * channels);
+    float* to = out.data() + at;
+    size_t made = 0;
+    for (; used + decimator.taps <= available; ++made) {
+        decimator.phase = phase;
+        const float* row = nextRow(decimator);
+        const float* input = polyInput + used * channels;
+        Floats first{};
+        Floats second{};
+        size_t j = 0;
+        for (; j + 8 <= floats; j += 8) {
+            first += load(row + j) * load(input + j);
+            second += load(row + j + 4) * load(input + j + 4);
+        }
+        if (j < floats) first += load(row + j) * load(input + j);
+        const Floats sum = first + second;
+        if (channels == 1) {
+            to[made] = (sum[0] + sum[1]) + (sum[2] + sum[3]);
+        } else {
+            to[2 * made] = sum[0] + sum[2];
+            to[2 * made + 1] = sum[1] + sum[3];
+        }
+        phase += decimator.part;
+        used += decimator.whole;
+        if (phase >= phases) {
+            phase -= phases;
+            ++used;
+        }
+    }
+    out.resize(at + made * channels);
+    decimator.phase = phase;
+    decimator.polyUsed = used;
+    if (decimator.polyUsed >= kCompactAt) {
+        const auto drop = static_cast<std::ptrdiff_t>(decimator.polyUsed * channels);
+        decimator.polyInput.erase(decimator.polyInput.begin(), decimator.polyInput.begin() + drop);
+        decimator.polyUsed = 0;
+    }
+}
+
+}  // namespace
+
+bool hifiDecimatorHalves(uint32_t clock, uint32_t outputRate) {
+    return clock / 8.0 >= 4.0 * outputRate;
+}
+
+void initHifiDecimator(HifiDecimator& decimator, uint32_t clock, uint32_t outputRate, int channels) {
+    decimator = HifiDecimator{};
+    decimator.channels = channels;
+    const double stepRate = clock / 8.0;
+    decimator.active = 2.0 * outputRate < stepRate;
+    if (!decimator.active) return;
+    const bool halve = hifiDecimatorHalves(clock, outputRate);
+    if (halve) designHalfBand(decimator, stepRate, outputRate);
+    // The polyphase filter's input samples per output: clock / (8 x 2 x
+    // rate), halved again after the half-band filter.
+    const uint64_t steps = clock;
+    const uint64_t phases = 16ull * outputRate * (halve ? 2 : 1);
+    const uint64_t common = std::gcd(steps, phases);
+    designPolyphase(decimator, halve ? stepRate / 2.0 : stepRate, steps / common, phases / common,
+                    outputRate);
+    resetHifiDecimator(decimator);
+}
+
+void resetHifiDecimator(HifiDecimator& decimator) {
+    const auto channels = static_cast<size_t>(decimator.channels);
+    const size_t sides = decimator.halfTaps.size();
+    decimator.even.assign(sides * channels, 0.0f);
+    decimator.odd.assign(sides * channels, 0.0f);
+    decimator.polyInput.assign((decimator.taps / 2 - 1) * channels, 0.0f);
+    decimator.halfUsed = 0;
+    decimator.polyUsed = 0;
+    decimator.phase = 0;
+    decimator.oddNext = false;
+}
+
+void decimateSteps(HifiDecimator& decimator, const float* steps, int32_t count, std::vector<float>& out) {
+    const auto channels = static_cast<size_t>(decimator.channels);
+    if (!decimator.active) {
+        out.insert(out.end(), steps, steps + static_cast<size_t>(count) * channels);
+        return;
+    }
+    if (decimator.halfTaps.empty()) {
+        decimator.polyInput.insert(decimator.polyInput.end(), steps,
+                                   steps + static_cast<size_t>(count) * channels);
+    } else {
+        if (channels == 1) {
+            splitSteps<1>(decimator, steps, static_cast<size_t>(count));
+        } else {
+            splitSteps<2>(decimator, steps, static_cast<size_t>(count));
+        }
+        runHalfBand(decimator);
+    }
+    runPolyphase(decimator, out);
+}
