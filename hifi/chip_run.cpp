@@ -202,48 +202,47 @@ void writeHeld(const HifiOutputStage& stage, const MixEntry& mix, float* out, ui
 // that the steps of a stretch do not wait on each other; where the target
 // or the decay change a stretch starts from the voltage reached. The
 // output depends only on the mixes step by step, not on where runs end.
+template <int channels>
 void writeCharging(HifiOutputStage& stage, const MixEntry& mix, float* out, uint32_t run) {
-    const int channels = stage.channels;
-    const bool same = mix.decay == stage.chargeDecay && mix.target[0] == stage.target[0] &&
-                      (channels == 1 || mix.target[1] == stage.target[1]);
-    if (!same) {
-        for (int c = 0; c < channels; ++c) {
-            stage.start[c] = stage.held[c] - mix.target[c];
-            stage.target[c] = mix.target[c];
-        }
+    const float t0 = mix.target[0];
+    const float t1 = channels == 2 ? mix.target[1] : 0.0f;
+    if (mix.decay != stage.chargeDecay || t0 != stage.target[0] || t1 != stage.target[1]) {
+        stage.start[0] = stage.held[0] - t0;
+        stage.start[1] = channels == 2 ? stage.held[1] - t1 : 0.0f;
+        stage.target[0] = t0;
+        stage.target[1] = t1;
         stage.chargeDecay = mix.decay;
         stage.chargeStep = 0;
     }
+    float s0 = stage.start[0];
+    float s1 = stage.start[1];
     uint32_t step = stage.chargeStep;
-    float start[kHifiMaxChannels] = {stage.start[0], stage.start[1]};
-    for (uint32_t done = 0; done < run;) {
-        const uint32_t part = std::min(run - done, kHifiChargeChunk - step);
-        const float* power = mix.power + step + 1;
-        if (channels == 1) {
-            for (uint32_t i = 0; i < part; ++i) out[done + i] = mix.target[0] + start[0] * power[i];
-        } else {
-            for (uint32_t i = 0; i < part; ++i) {
-                out[2 * (done + i)] = mix.target[0] + start[0] * power[i];
-                out[2 * (done + i) + 1] = mix.target[1] + start[1] * power[i];
-            }
+    const float* power = mix.power;
+    for (uint32_t i = 0; i < run;) {
+        const uint32_t part = std::min(run - i, kHifiChargeChunk - step);
+        const float* from = power + step + 1;
+        float* to = out + static_cast<size_t>(i) * channels;
+        for (uint32_t j = 0; j < part; ++j) {
+            to[j * channels] = t0 + s0 * from[j];
+            if constexpr (channels == 2) to[j * channels + 1] = t1 + s1 * from[j];
         }
-        done += part;
+        i += part;
         step += part;
         if (step == kHifiChargeChunk) {
             // A stretch run out; a voltage this close to its target has
             // arrived (and stays clear of denormal floats).
-            for (int c = 0; c < channels; ++c) {
-                start[c] *= mix.power[kHifiChargeChunk];
-                if (std::fabs(start[c]) < kSettled) start[c] = 0.0f;
-            }
+            s0 *= power[kHifiChargeChunk];
+            s1 *= power[kHifiChargeChunk];
+            s0 = std::fabs(s0) < kSettled ? 0.0f : s0;
+            s1 = std::fabs(s1) < kSettled ? 0.0f : s1;
             step = 0;
         }
     }
-    const size_t last = static_cast<size_t>(run - 1) * channels;
-    for (int c = 0; c < channels; ++c) {
-        stage.start[c] = start[c];
-        stage.held[c] = out[last + c];
-    }
+    const float* last = out + static_cast<size_t>(run - 1) * channels;
+    stage.held[0] = last[0];
+    if constexpr (channels == 2) stage.held[1] = last[1];
+    stage.start[0] = s0;
+    stage.start[1] = s1;
     stage.chargeStep = step;
 }
 
@@ -263,7 +262,11 @@ void runSegment(HifiChip& chip, float* out, uint32_t steps) {
         uint32_t run = steps - done;
         for (int g = 0; g < kHifiGeneratorCount; ++g) run = std::min(run, left[g]);
         if (stage.capacitor) {
-            writeCharging(stage, *mix, out + done * channels, run);
+            if (channels == 2) {
+                writeCharging<2>(stage, *mix, out + done * channels, run);
+            } else {
+                writeCharging<1>(stage, *mix, out + done * channels, run);
+            }
         } else {
             writeHeld(stage, *mix, out + done * channels, run);
         }
