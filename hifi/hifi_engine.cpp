@@ -64,47 +64,49 @@ void resetBlocker(HifiEngine& engine) {
     }
 }
 
-// y[n] = d[n] + pole x y[n-1] with d[n] = x[n] - x[n-1], taken two samples
-// at a time as y[n+1] = d[n+1] + pole x d[n] + pole^2 x y[n-1], so that the
-// two halves of each pair do not wait on each other.
-void blockDcMono(HifiEngine& engine, float* samples, int32_t count) {
-    double input = engine.blockerInput[0];
-    double output = engine.blockerOutput[0];
+// y[n] = d[n] + pole x y[n-1] with d[n] = x[n] - x[n-1], taken four samples
+// at a time, each from the four differences and y[n-1] (y[n+3] = d[n+3] +
+// pole d[n+2] + pole^2 d[n+1] + pole^3 d[n] + pole^4 y[n-1]), so that only
+// one product in four waits on the one before; each channel of interleaved
+// samples on its own, the channels side by side.
+template <int channels>
+void blockDcChannels(HifiEngine& engine, float* samples, int32_t count) {
     const double pole = engine.blockerPole;
-    const double poleSquared = pole * pole;
+    const double p2 = pole * pole;
+    const double p3 = p2 * pole;
+    const double p4 = p2 * p2;
+    double input[channels];
+    double output[channels];
+    for (int c = 0; c < channels; ++c) {
+        input[c] = engine.blockerInput[c];
+        output[c] = engine.blockerOutput[c];
+    }
     int32_t i = 0;
-    for (; i + 1 < count; i += 2) {
-        const double d0 = samples[i] - input;
-        const double d1 = static_cast<double>(samples[i + 1]) - samples[i];
-        const double first = d0 + pole * output;
-        output = d1 + pole * d0 + poleSquared * output;
-        input = samples[i + 1];
-        samples[i] = static_cast<float>(first);
-        samples[i + 1] = static_cast<float>(output);
+    for (; i + 3 < count; i += 4) {
+        for (int c = 0; c < channels; ++c) {
+            float* x = samples + static_cast<ptrdiff_t>(i) * channels + c;
+            const double d0 = x[0] - input[c];
+            const double d1 = static_cast<double>(x[channels]) - x[0];
+            const double d2 = static_cast<double>(x[2 * channels]) - x[channels];
+            const double d3 = static_cast<double>(x[3 * channels]) - x[2 * channels];
+            const double y = output[c];
+            input[c] = x[3 * channels];
+            x[0] = static_cast<float>(d0 + pole * y);
+            x[channels] = static_cast<float>(d1 + pole * d0 + p2 * y);
+            x[2 * channels] = static_cast<float>(d2 + pole * d1 + p2 * d0 + p3 * y);
+            output[c] = d3 + pole * d2 + p2 * d1 + p3 * d0 + p4 * y;
+            x[3 * channels] = static_cast<float>(output[c]);
+        }
     }
     for (; i < count; ++i) {
-        output = (samples[i] - input) + pole * output;
-        input = samples[i];
-        samples[i] = static_cast<float>(output);
-    }
-    engine.blockerInput[0] = input;
-    engine.blockerOutput[0] = output;
-}
-
-// Two channels interleaved, each blocked as above one sample at a time.
-void blockDcStereo(HifiEngine& engine, float* samples, int32_t count) {
-    const double pole = engine.blockerPole;
-    double input[2] = {engine.blockerInput[0], engine.blockerInput[1]};
-    double output[2] = {engine.blockerOutput[0], engine.blockerOutput[1]};
-    for (int32_t i = 0; i < count; ++i) {
-        for (int c = 0; c < 2; ++c) {
-            float& sample = samples[2 * i + c];
+        for (int c = 0; c < channels; ++c) {
+            float& sample = samples[static_cast<ptrdiff_t>(i) * channels + c];
             output[c] = (sample - input[c]) + pole * output[c];
             input[c] = sample;
             sample = static_cast<float>(output[c]);
         }
     }
-    for (int c = 0; c < 2; ++c) {
+    for (int c = 0; c < channels; ++c) {
         engine.blockerInput[c] = input[c];
         engine.blockerOutput[c] = output[c];
     }
@@ -112,9 +114,9 @@ void blockDcStereo(HifiEngine& engine, float* samples, int32_t count) {
 
 void blockDc(HifiEngine& engine, float* samples, int32_t count) {
     if (engine.config.layout.channels == 2) {
-        blockDcStereo(engine, samples, count);
+        blockDcChannels<2>(engine, samples, count);
     } else {
-        blockDcMono(engine, samples, count);
+        blockDcChannels<1>(engine, samples, count);
     }
 }
 
