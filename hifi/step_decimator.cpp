@@ -33,17 +33,23 @@ constexpr size_t kMostHalfTaps = 8;
 // Input used up before buffers are moved back to their start.
 constexpr size_t kCompactAt = 1 << 13;
 
-// Four floats that the compiler keeps in one vector register.
+// Four floats that the compiler keeps in one vector register, and eight
+// where the processor has AVX2. The filters' sums are the same lane for
+// lane at either width (and without fused multiply-adds), so the output
+// does not depend on the processor.
 typedef float Floats __attribute__((vector_size(16)));
+typedef float WideFloats __attribute__((vector_size(32)));
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUIBREL_WIDE_FLOATS 1
+#endif
 
-Floats load(const float* from) {
-    Floats value;
-    std::memcpy(&value, from, sizeof value);
-    return value;
-}
-
-void store(float* to, Floats value) {
-    std::memcpy(to, &value, sizeof value);
+bool wideFloats() {
+#ifdef QUIBREL_WIDE_FLOATS
+    static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return wide;
+#else
+    return false;
+#endif
 }
 
 double besselI0(double x) {
@@ -170,10 +176,8 @@ void splitSteps(HifiDecimator& decimator, const float* steps, size_t count) {
     float* even = decimator.even.data() + evenAt;
     float* odd = decimator.odd.data() + oddAt;
     for (size_t p = 0; p < pairs; ++p) {
-        for (size_t c = 0; c < channels; ++c) {
-            even[p * channels + c] = steps[2 * p * channels + c];
-            odd[p * channels + c] = steps[(2 * p + 1) * channels + c];
-        }
+        std::memcpy(even + p * channels, steps + 2 * p * channels, channels * sizeof(float));
+        std::memcpy(odd + p * channels, steps + (2 * p + 1) * channels, channels * sizeof(float));
     }
     if (count % 2 != 0) {
         for (size_t c = 0; c < channels; ++c) even[pairs * channels + c] = steps[2 * pairs * channels + c];
@@ -181,9 +185,47 @@ void splitSteps(HifiDecimator& decimator, const float* steps, size_t count) {
     decimator.oddNext = count % 2 != 0;
 }
 
-// Half-band outputs for every pair of steps the filter has all of, four
-// floats at a time: output m is the centre tap on even step m and tap k on
-// the odd steps m - k and m + k - 1 (each array `sides` pairs in).
+// Half-band outputs from float `u` up to `end` (a multiple of the lanes
+// apart), a vector of floats at a time: output m is the centre tap on even
+// step m and tap k on the odd steps m - k and m + k - 1.
+template <typename Vector>
+[[gnu::always_inline]] inline size_t halfBandLanes(const HifiDecimator& decimator, const float* even,
+                                                   const float* odd, float* to, size_t u, size_t end) {
+    const auto channels = static_cast<size_t>(decimator.channels);
+    const size_t sides = decimator.halfTaps.size();
+    const Vector centre = Vector{} + decimator.halfCentre;
+    Vector taps[kMostHalfTaps];
+    for (size_t k = 0; k < sides; ++k) taps[k] = Vector{} + decimator.halfTaps[k];
+    for (; u + sizeof(Vector) / sizeof(float) <= end; u += sizeof(Vector) / sizeof(float)) {
+        Vector at;
+        std::memcpy(&at, even + u, sizeof at);
+        Vector sum = centre * at;
+        for (size_t k = 1; k <= sides; ++k) {
+            Vector before;
+            Vector after;
+            std::memcpy(&before, odd + u - k * channels, sizeof before);
+            std::memcpy(&after, odd + u + (k - 1) * channels, sizeof after);
+            sum += taps[k - 1] * (before + after);
+        }
+        std::memcpy(to + u, &sum, sizeof sum);
+    }
+    return u;
+}
+
+size_t halfBandNarrow(const HifiDecimator& decimator, const float* even, const float* odd, float* to,
+                      size_t u, size_t end) {
+    return halfBandLanes<Floats>(decimator, even, odd, to, u, end);
+}
+
+#ifdef QUIBREL_WIDE_FLOATS
+[[gnu::target("avx2")]] size_t halfBandWide(const HifiDecimator& decimator, const float* even,
+                                            const float* odd, float* to, size_t u, size_t end) {
+    return halfBandLanes<WideFloats>(decimator, even, odd, to, u, end);
+}
+#endif
+
+// Half-band outputs for every pair of steps the filter has all of (each
+// array `sides` pairs in), four floats at a time at least.
 void runHalfBand(HifiDecimator& decimator) {
     const auto channels = static_cast<size_t>(decimator.channels);
     const size_t sides = decimator.halfTaps.size();
@@ -199,15 +241,11 @@ void runHalfBand(HifiDecimator& decimator) {
     const float* even = decimator.even.data() + sides * channels;
     const float* odd = decimator.odd.data() + sides * channels;
     float* to = decimator.polyInput.data() + at - first;
-    const Floats centre = Floats{} + decimator.halfCentre;
-    Floats taps[kMostHalfTaps];
-    for (size_t k = 0; k < sides; ++k) taps[k] = Floats{} + decimator.halfTaps[k];
-    for (size_t u = first; u < first + floats; u += 4) {
-        Floats sum = centre * load(even + u);
-        for (size_t k = 1; k <= sides; ++k)
-            sum += taps[k - 1] * (load(odd + u - k * channels) + load(odd + u + (k - 1) * channels));
-        store(to + u, sum);
-    }
+    size_t u = first;
+#ifdef QUIBREL_WIDE_FLOATS
+    if (wideFloats()) u = halfBandWide(decimator, even, odd, to, u, first + floats);
+#endif
+    halfBandNarrow(decimator, even, odd, to, u, first + floats);
     decimator.halfUsed += floats / channels;
     if (decimator.halfUsed >= kCompactAt) {
         const auto drop = static_cast<std::ptrdiff_t>(decimator.halfUsed * channels);
@@ -217,41 +255,59 @@ void runHalfBand(HifiDecimator& decimator) {
     }
 }
 
-// Polyphase outputs for every row whose input samples are all there.
-void runPolyphase(HifiDecimator& decimator, std::vector<float>& out) {
+// One output's row times its input samples, summed in four lanes: lane l
+// takes the floats j with j mod 8 = l or l + 4, in order. Eight lanes
+// hold those two halves side by side.
+template <typename Vector>
+[[gnu::always_inline]] inline void dotLanes(const float* row, const float* input, size_t floats,
+                                            float* lanes) {
+    constexpr size_t width = sizeof(Vector) / sizeof(float);
+    Vector first{};
+    Vector second{};
+    size_t j = 0;
+    for (; j + 8 <= floats; j += 8) {
+        Vector a;
+        Vector b;
+        for (size_t half = 0; half < 8; half += width) {
+            std::memcpy(&a, row + j + half, sizeof a);
+            std::memcpy(&b, input + j + half, sizeof b);
+            if (half == 0) {
+                first += a * b;
+            } else {
+                second += a * b;
+            }
+        }
+    }
+    if (j < floats) {
+        Vector a{};
+        Vector b{};
+        std::memcpy(&a, row + j, 4 * sizeof(float));
+        std::memcpy(&b, input + j, 4 * sizeof(float));
+        first += a * b;
+    }
+    for (size_t l = 0; l < 4; ++l) lanes[l] = width == 8 ? first[l] + first[l + 4] : first[l] + second[l];
+}
+
+// Polyphase outputs for every row whose input samples are all there, from
+// `to` on; returns how many.
+template <typename Vector>
+[[gnu::always_inline]] inline size_t polyphaseLanes(HifiDecimator& decimator, size_t available, float* to) {
     const auto channels = static_cast<size_t>(decimator.channels);
     const size_t floats = decimator.taps * channels;
-    const size_t available = decimator.polyInput.size() / channels;
     const float* polyInput = decimator.polyInput.data();
     const uint32_t phases = decimator.phases;
     size_t used = decimator.polyUsed;
     uint32_t phase = decimator.phase;
-    // Room for as many outputs as could be complete.
-    const size_t most = used + decimator.taps <= available
-                            ? (available - used - decimator.taps) / std::max<uint32_t>(decimator.whole, 1) + 1
-                            : 0;
-    const size_t at = out.size();
-    out.resize(at + most * channels);
-    float* to = out.data() + at;
     size_t made = 0;
     for (; used + decimator.taps <= available; ++made) {
         decimator.phase = phase;
-        const float* row = nextRow(decimator);
-        const float* input = polyInput + used * channels;
-        Floats first{};
-        Floats second{};
-        size_t j = 0;
-        for (; j + 8 <= floats; j += 8) {
-            first += load(row + j) * load(input + j);
-            second += load(row + j + 4) * load(input + j + 4);
-        }
-        if (j < floats) first += load(row + j) * load(input + j);
-        const Floats sum = first + second;
+        float lanes[4];
+        dotLanes<Vector>(nextRow(decimator), polyInput + used * channels, floats, lanes);
         if (channels == 1) {
-            to[made] = (sum[0] + sum[1]) + (sum[2] + sum[3]);
+            to[made] = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
         } else {
-            to[2 * made] = sum[0] + sum[2];
-            to[2 * made + 1] = sum[1] + sum[3];
+            to[2 * made] = lanes[0] + lanes[2];
+            to[2 * made + 1] = lanes[1] + lanes[3];
         }
         phase += decimator.part;
         used += decimator.whole;
@@ -260,9 +316,38 @@ void runPolyphase(HifiDecimator& decimator, std::vector<float>& out) {
             ++used;
         }
     }
-    out.resize(at + made * channels);
     decimator.phase = phase;
     decimator.polyUsed = used;
+    return made;
+}
+
+size_t polyphaseNarrow(HifiDecimator& decimator, size_t available, float* to) {
+    return polyphaseLanes<Floats>(decimator, available, to);
+}
+
+#ifdef QUIBREL_WIDE_FLOATS
+[[gnu::target("avx2")]] size_t polyphaseWide(HifiDecimator& decimator, size_t available, float* to) {
+    return polyphaseLanes<WideFloats>(decimator, available, to);
+}
+#endif
+
+void runPolyphase(HifiDecimator& decimator, std::vector<float>& out) {
+    const auto channels = static_cast<size_t>(decimator.channels);
+    const size_t available = decimator.polyInput.size() / channels;
+    // Room for as many outputs as could be complete.
+    const size_t used = decimator.polyUsed;
+    const size_t most = used + decimator.taps <= available
+                            ? (available - used - decimator.taps) / std::max<uint32_t>(decimator.whole, 1) + 1
+                            : 0;
+    const size_t at = out.size();
+    out.resize(at + most * channels);
+#ifdef QUIBREL_WIDE_FLOATS
+    const size_t made = wideFloats() ? polyphaseWide(decimator, available, out.data() + at)
+                                     : polyphaseNarrow(decimator, available, out.data() + at);
+#else
+    const size_t made = polyphaseNarrow(decimator, available, out.data() + at);
+#endif
+    out.resize(at + made * channels);
     if (decimator.polyUsed >= kCompactAt) {
         const auto drop = static_cast<std::ptrdiff_t>(decimator.polyUsed * channels);
         decimator.polyInput.erase(decimator.polyInput.begin(), decimator.polyInput.begin() + drop);

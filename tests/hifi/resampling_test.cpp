@@ -100,15 +100,17 @@ double stepAmplitude(const Tone& tone) {
     return 2.0 * std::hypot(re, im) / length;
 }
 
-// 12.5, 15.6 and 17.9 kHz squares at 2 MHz: harmonics from 37.5 kHz up
-// reach the steps' 125 kHz band edge; none may fold back within 110 dB of
-// the tone (16 bits show 98).
+// 12.5, 15.6 and 17.9 kHz squares at 2 MHz, and near them at the CPC's,
+// the MSX's and the Spectrum's clocks: harmonics from 37.5 kHz up reach the
+// steps' band edge; none may fold back within 110 dB of the tone (16 bits
+// show 98).
 TEST(HifiResampling, AliasesOfHighTonesStayFarBelowSixteenBits) {
     const Tone tones[] = {
         {HifiMachine::Ideal, false, 2000000, 10, 44100},   {HifiMachine::Ideal, false, 2000000, 8, 44100},
         {HifiMachine::Ideal, false, 2000000, 7, 44100},    {HifiMachine::Ideal, false, 2000000, 8, 48000},
         {HifiMachine::AtariSt, false, 2000000, 10, 44100}, {HifiMachine::AtariSt, true, 2000000, 8, 44100},
         {HifiMachine::AtariSt, true, 2000000, 7, 48000},   {HifiMachine::Cpc, true, 1000000, 5, 44100},
+        {HifiMachine::Msx, false, 1789772, 9, 44100},      {HifiMachine::Spectrum, true, 1773400, 8, 48000},
     };
     double strongest = -400.0;
     for (const Tone& tone : tones) {
