@@ -3,6 +3,7 @@
 // generators nobody hears are caught up arithmetically afterwards.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "chip_generators.h"
@@ -14,6 +15,8 @@ namespace {
 // A generator nobody hears never ticks inside a segment (segments are far
 // shorter than this).
 constexpr uint32_t kNeverTicks = std::numeric_limits<uint32_t>::max();
+// Four floats that the compiler keeps in one vector register.
+typedef float Floats __attribute__((vector_size(16)));
 // A capacitor this close to its target (well below a 24-bit step) is there.
 constexpr float kSettled = 1e-12f;
 
@@ -154,6 +157,7 @@ struct MixEntry {
     float target[kHifiMaxChannels];
     float decay;
     float power[kHifiChargeChunk + 1];
+    float powerPairs[2 * kHifiChargeChunk];  // powers 1..kHifiChargeChunk, each twice: two channels
 };
 
 // The mixes met in a segment, by open gates (3 bits) and envelope step (5
@@ -179,7 +183,11 @@ const MixEntry& mixFor(MixCache& cache, const HifiOutputStage& stage, const Voic
     entry.target[1] = mixed.target[1];
     entry.decay = mixed.decay;
     entry.power[0] = 1.0f;
-    for (uint32_t i = 1; i <= kHifiChargeChunk; ++i) entry.power[i] = entry.power[i - 1] * mixed.decay;
+    for (uint32_t i = 1; i <= kHifiChargeChunk; ++i) {
+        entry.power[i] = entry.power[i - 1] * mixed.decay;
+        entry.powerPairs[2 * i - 2] = entry.power[i];
+        entry.powerPairs[2 * i - 1] = entry.power[i];
+    }
     return entry;
 }
 
@@ -222,7 +230,20 @@ void writeCharging(HifiOutputStage& stage, const MixEntry& mix, float* out, uint
         const uint32_t part = std::min(run - i, kHifiChargeChunk - step);
         const float* from = power + step + 1;
         float* to = out + static_cast<size_t>(i) * channels;
-        for (uint32_t j = 0; j < part; ++j) {
+        uint32_t j = 0;
+        if constexpr (channels == 2) {
+            // Two steps of both channels a vector at a time.
+            const Floats targets = {t0, t1, t0, t1};
+            const Floats starts = {s0, s1, s0, s1};
+            const float* pairs = mix.powerPairs + 2 * step;
+            for (; j + 2 <= part; j += 2) {
+                Floats powers;
+                std::memcpy(&powers, pairs + 2 * j, sizeof powers);
+                const Floats values = targets + starts * powers;
+                std::memcpy(to + 2 * j, &values, sizeof values);
+            }
+        }
+        for (; j < part; ++j) {
             to[j * channels] = t0 + s0 * from[j];
             if constexpr (channels == 2) to[j * channels + 1] = t1 + s1 * from[j];
         }

@@ -143,11 +143,10 @@ void designPolyphase(HifiDecimator& decimator, double inputRate, uint64_t steps,
         decimator.kernel[i] = static_cast<float>(kernelAt(static_cast<double>(i) / kKernelSteps - reach));
 }
 
-// The row of coefficients for the next output sample.
+// The row of coefficients for the next output sample, interpolated.
 const float* nextRow(HifiDecimator& decimator) {
     const auto channels = static_cast<size_t>(decimator.channels);
     const uint32_t taps = decimator.taps;
-    if (!decimator.table.empty()) return decimator.table.data() + decimator.phase * taps * channels;
     // Tap j sits (fraction + taps - 1 - j) kernel samples x kKernelSteps in.
     const uint64_t scaled = static_cast<uint64_t>(decimator.phase) * kKernelSteps;
     const auto base = static_cast<size_t>(scaled / decimator.phases);
@@ -298,11 +297,13 @@ template <typename Vector>
     const uint32_t phases = decimator.phases;
     size_t used = decimator.polyUsed;
     uint32_t phase = decimator.phase;
+    const float* table = decimator.table.empty() ? nullptr : decimator.table.data();
     size_t made = 0;
     for (; used + decimator.taps <= available; ++made) {
         decimator.phase = phase;
+        const float* row = table != nullptr ? table + phase * floats : nextRow(decimator);
         float lanes[4];
-        dotLanes<Vector>(nextRow(decimator), polyInput + used * channels, floats, lanes);
+        dotLanes<Vector>(row, polyInput + used * channels, floats, lanes);
         if (channels == 1) {
             to[made] = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
         } else {
