@@ -45,9 +45,10 @@ bool songValid(const HifiSong& song) {
 // High quality (20 bits, linear phase, passband to 91% of the output's
 // Nyquist frequency, all of the stop band attenuated): aliases stay far below
 // the level a 16-bit output can show. From twice the output rate that is a
-// plain 2:1, far cheaper than from the step rate.
+// plain 2:1, far cheaper than from the step rate. Channels go in and come
+// out a block each (cheaper than interleaved).
 soxr* createResampler(const HifiConfig& config, const HifiDecimator& decimator) {
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_S, SOXR_FLOAT32_S);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
     const double inputRate = decimator.active ? 2.0 * config.outputRate : stepRate(config);
@@ -143,8 +144,8 @@ uint64_t stepsSinceStart(const HifiEngine& engine) {
 }
 
 // A block of chip steps, ending on the next multiple of the quantum if one
-// comes first, through the decimator. decimatedRead counts samples (of
-// every channel).
+// comes first, through the decimator. decimatedRead counts samples of one
+// channel.
 void refillSteps(HifiEngine& engine) {
     uint32_t steps = kStepBlock;
     const uint32_t quantum = engine.stepQuantum;
@@ -152,30 +153,41 @@ void refillSteps(HifiEngine& engine) {
     const size_t channels = static_cast<size_t>(hifiChannels(engine.config));
     engine.stepBlock.resize(static_cast<size_t>(steps) * channels);
     hifiDriveSteps(engine.driver, engine.chip, engine.stepBlock.data(), static_cast<int32_t>(steps));
-    engine.decimated.erase(
-        engine.decimated.begin(),
-        engine.decimated.begin() + static_cast<std::ptrdiff_t>(engine.decimatedRead * channels));
+    for (size_t c = 0; c < channels; ++c) {
+        std::vector<float>& block = engine.decimated[c];
+        block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(engine.decimatedRead));
+    }
     engine.decimatedRead = 0;
     decimateSteps(engine.decimator, engine.stepBlock.data(), static_cast<int32_t>(steps), engine.decimated);
     if (quantum != 0 && stepsSinceStart(engine) % quantum == 0 && engine.quantumHook != nullptr)
         engine.quantumHook(engine.quantumContext, engine);
 }
 
-// Resampled output, before the DC blocker.
+// Resampled output, before the DC blocker, channels interleaved.
 int32_t resampleInto(HifiEngine& engine, float* out, int32_t count) {
     const size_t channels = static_cast<size_t>(hifiChannels(engine.config));
     int32_t produced = 0;
     while (produced < count) {
-        while (engine.decimatedRead * channels == engine.decimated.size()) refillSteps(engine);
+        while (engine.decimatedRead == engine.decimated[0].size()) refillSteps(engine);
+        const float* in[kHifiMaxChannels] = {};
+        float* given[kHifiMaxChannels] = {};
+        for (size_t c = 0; c < channels; ++c) {
+            in[c] = engine.decimated[c].data() + engine.decimatedRead;
+            given[c] = engine.resampled[c].data();
+        }
+        const size_t room = std::min<size_t>(static_cast<size_t>(count - produced), kFloatBlock);
         size_t taken = 0;
-        size_t given = 0;
-        const soxr_error_t error = soxr_process(
-            engine.resampler, engine.decimated.data() + engine.decimatedRead * channels,
-            engine.decimated.size() / channels - engine.decimatedRead, &taken,
-            out + static_cast<size_t>(produced) * channels, static_cast<size_t>(count - produced), &given);
+        size_t made = 0;
+        const soxr_error_t error =
+            soxr_process(engine.resampler, in, engine.decimated[0].size() - engine.decimatedRead, &taken,
+                         given, room, &made);
         if (error != nullptr) break;
+        float* to = out + static_cast<size_t>(produced) * channels;
+        for (size_t i = 0; i < made; ++i) {
+            for (size_t c = 0; c < channels; ++c) to[i * channels + c] = given[c][i];
+        }
         engine.decimatedRead += taken;
-        produced += static_cast<int32_t>(given);
+        produced += static_cast<int32_t>(made);
     }
     engine.outputSinceStart += static_cast<uint64_t>(produced);
     return produced;
@@ -187,7 +199,7 @@ void restartAtChip(HifiEngine& engine) {
     soxr_clear(engine.resampler);
     resetHifiDecimator(engine.decimator);
     engine.stepBlock.clear();
-    engine.decimated.clear();
+    for (std::vector<float>& block : engine.decimated) block.clear();
     engine.decimatedRead = 0;
     engine.resamplerStart = engine.chip.stepTime;
     engine.outputSinceStart = 0;
@@ -218,7 +230,10 @@ HifiResult createHifiEngine(std::unique_ptr<HifiEngine>& engine, const HifiSong&
     setHifiMachine(made->chip, config.machine, config.layout);
     initFrameDriver(made->driver, song, config.frameRate, config.clock);
     made->stepBlock.reserve(static_cast<size_t>(kStepBlock) * hifiChannels(config));
-    made->decimated.reserve(static_cast<size_t>(kStepBlock) * hifiChannels(config));
+    for (int c = 0; c < hifiChannels(config); ++c) {
+        made->decimated[c].reserve(kStepBlock);
+        made->resampled[c].assign(kFloatBlock, 0.0f);
+    }
     made->floatBlock.assign(static_cast<size_t>(kFloatBlock) * hifiChannels(config), 0.0f);
     made->blockerPole = std::exp(-2.0 * std::numbers::pi * kBlockerCorner / config.outputRate);
     engine = std::move(made);

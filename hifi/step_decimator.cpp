@@ -30,6 +30,8 @@ constexpr uint32_t kKernelSteps = 512;
 // Half-band taps either side at most: the steps are halved only where they
 // are at least four times the output rate, which takes 7.
 constexpr size_t kMostHalfTaps = 8;
+// Channels at most (the output's).
+constexpr size_t kMostChannels = 2;
 // Input used up before buffers are moved back to their start.
 constexpr size_t kCompactAt = 1 << 13;
 
@@ -290,7 +292,8 @@ template <typename Vector>
 // Polyphase outputs for every row whose input samples are all there, from
 // `to` on; returns how many.
 template <typename Vector>
-[[gnu::always_inline]] inline size_t polyphaseLanes(HifiDecimator& decimator, size_t available, float* to) {
+[[gnu::always_inline]] inline size_t polyphaseLanes(HifiDecimator& decimator, size_t available,
+                                                    float* const* to) {
     const auto channels = static_cast<size_t>(decimator.channels);
     const size_t floats = decimator.taps * channels;
     const float* polyInput = decimator.polyInput.data();
@@ -305,10 +308,10 @@ template <typename Vector>
         float lanes[4];
         dotLanes<Vector>(row, polyInput + used * channels, floats, lanes);
         if (channels == 1) {
-            to[made] = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+            to[0][made] = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
         } else {
-            to[2 * made] = lanes[0] + lanes[2];
-            to[2 * made + 1] = lanes[1] + lanes[3];
+            to[0][made] = lanes[0] + lanes[2];
+            to[1][made] = lanes[1] + lanes[3];
         }
         phase += decimator.part;
         used += decimator.whole;
@@ -322,17 +325,17 @@ template <typename Vector>
     return made;
 }
 
-size_t polyphaseNarrow(HifiDecimator& decimator, size_t available, float* to) {
+size_t polyphaseNarrow(HifiDecimator& decimator, size_t available, float* const* to) {
     return polyphaseLanes<Floats>(decimator, available, to);
 }
 
 #ifdef QUIBREL_WIDE_FLOATS
-[[gnu::target("avx2")]] size_t polyphaseWide(HifiDecimator& decimator, size_t available, float* to) {
+[[gnu::target("avx2")]] size_t polyphaseWide(HifiDecimator& decimator, size_t available, float* const* to) {
     return polyphaseLanes<WideFloats>(decimator, available, to);
 }
 #endif
 
-void runPolyphase(HifiDecimator& decimator, std::vector<float>& out) {
+void runPolyphase(HifiDecimator& decimator, std::vector<float>* out) {
     const auto channels = static_cast<size_t>(decimator.channels);
     const size_t available = decimator.polyInput.size() / channels;
     // Room for as many outputs as could be complete.
@@ -340,15 +343,19 @@ void runPolyphase(HifiDecimator& decimator, std::vector<float>& out) {
     const size_t most = used + decimator.taps <= available
                             ? (available - used - decimator.taps) / std::max<uint32_t>(decimator.whole, 1) + 1
                             : 0;
-    const size_t at = out.size();
-    out.resize(at + most * channels);
+    const size_t at = out[0].size();
+    float* to[kMostChannels] = {};
+    for (size_t c = 0; c < channels; ++c) {
+        out[c].resize(at + most);
+        to[c] = out[c].data() + at;
+    }
 #ifdef QUIBREL_WIDE_FLOATS
-    const size_t made = wideFloats() ? polyphaseWide(decimator, available, out.data() + at)
-                                     : polyphaseNarrow(decimator, available, out.data() + at);
+    const size_t made =
+        wideFloats() ? polyphaseWide(decimator, available, to) : polyphaseNarrow(decimator, available, to);
 #else
-    const size_t made = polyphaseNarrow(decimator, available, out.data() + at);
+    const size_t made = polyphaseNarrow(decimator, available, to);
 #endif
-    out.resize(at + made * channels);
+    for (size_t c = 0; c < channels; ++c) out[c].resize(at + made);
     if (decimator.polyUsed >= kCompactAt) {
         const auto drop = static_cast<std::ptrdiff_t>(decimator.polyUsed * channels);
         decimator.polyInput.erase(decimator.polyInput.begin(), decimator.polyInput.begin() + drop);
@@ -392,10 +399,14 @@ void resetHifiDecimator(HifiDecimator& decimator) {
     decimator.oddNext = false;
 }
 
-void decimateSteps(HifiDecimator& decimator, const float* steps, int32_t count, std::vector<float>& out) {
+void decimateSteps(HifiDecimator& decimator, const float* steps, int32_t count, std::vector<float>* out) {
     const auto channels = static_cast<size_t>(decimator.channels);
     if (!decimator.active) {
-        out.insert(out.end(), steps, steps + static_cast<size_t>(count) * channels);
+        for (size_t c = 0; c < channels; ++c) {
+            const size_t at = out[c].size();
+            out[c].resize(at + static_cast<size_t>(count));
+            for (size_t s = 0; s < static_cast<size_t>(count); ++s) out[c][at + s] = steps[s * channels + c];
+        }
         return;
     }
     if (decimator.halfTaps.empty()) {

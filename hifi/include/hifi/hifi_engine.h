@@ -50,8 +50,11 @@ struct HifiEngine {
     HifiDecimator decimator;
     soxr* resampler = nullptr;
     std::vector<float> stepBlock;  // the chip's last block of steps
-    std::vector<float> decimated;  // decimator output not yet taken by the resampler
+    // Decimator output not yet taken by the resampler and the resampler's
+    // output, a block per channel.
+    std::vector<float> decimated[kHifiMaxChannels];
     size_t decimatedRead = 0;
+    std::vector<float> resampled[kHifiMaxChannels];
     std::vector<float> floatBlock;  // float output on its way to 16 bits
     double blockerPole = 0.0;
     double blockerInput[kHifiMaxChannels] = {};

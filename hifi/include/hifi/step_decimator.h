@@ -53,7 +53,7 @@ void resetHifiDecimator(HifiDecimator& decimator);
 bool hifiDecimatorHalves(uint32_t clock, uint32_t outputRate);
 
 // Takes `count` steps (channels interleaved) and appends every output
-// sample they complete to `out`: twice the output rate, or the steps as
-// they are where it is not active. What it gives depends only on the steps
-// given since the start or the last reset, not on how they were split.
-void decimateSteps(HifiDecimator& decimator, const float* steps, int32_t count, std::vector<float>& out);
+// sample they complete to out[channel]: twice the output rate, or the steps
+// as they are where it is not active. What it gives depends only on the
+// steps given since the start or the last reset, not on how they were split.
+void decimateSteps(HifiDecimator& decimator, const float* steps, int32_t count, std::vector<float>* out);
