@@ -8,12 +8,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <numeric>
 
 namespace {
 
 constexpr int32_t kStepBlock = 4096;
+// Four floats (and their 32- and 16-bit integers) that the compiler keeps in
+// one vector register.
+typedef float Floats __attribute__((vector_size(16)));
+typedef int32_t Ints __attribute__((vector_size(16)));
+typedef int16_t Shorts __attribute__((vector_size(8)));
 constexpr int32_t kFloatBlock = 4096;
 constexpr double kBlockerCorner = 5.0;  // Hz
 constexpr uint32_t kMaxClock = 1u << 30;
@@ -129,14 +135,25 @@ void blockDc(HifiEngine& engine, float* samples, int32_t count) {
 constexpr float kLimitKnee = 0.85f;
 const float kLimitCeiling = static_cast<float>(std::pow(10.0, -0.5 / 20.0));
 
-void limitPeaks(float* samples, int32_t count) {
+void limitPeak(float& sample) {
     const float room = kLimitCeiling - kLimitKnee;
-    for (int32_t i = 0; i < count; ++i) {
-        const float size = std::fabs(samples[i]);
-        if (size <= kLimitKnee) continue;
-        const float bent = kLimitKnee + room * std::tanh((size - kLimitKnee) / room);
-        samples[i] = std::copysign(bent, samples[i]);
+    const float size = std::fabs(sample);
+    if (size <= kLimitKnee) return;
+    const float bent = kLimitKnee + room * std::tanh((size - kLimitKnee) / room);
+    sample = std::copysign(bent, sample);
+}
+
+// Four samples are looked at together: most lie below the knee.
+void limitPeaks(float* samples, int32_t count) {
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Floats four;
+        std::memcpy(&four, samples + i, sizeof four);
+        const Ints above = (four > kLimitKnee) | (four < -kLimitKnee);
+        if ((above[0] | above[1] | above[2] | above[3]) == 0) continue;
+        for (int32_t j = i; j < i + 4; ++j) limitPeak(samples[j]);
     }
+    for (; i < count; ++i) limitPeak(samples[i]);
 }
 
 uint64_t stepsSinceStart(const HifiEngine& engine) {
@@ -211,6 +228,22 @@ int16_t toSixteenBits(float sample) {
     return static_cast<int16_t>(scaled + (scaled < 0.0f ? -0.5f : 0.5f));
 }
 
+// The same, four samples at a time.
+void toSixteenBits(const float* samples, int16_t* out, int32_t count) {
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Floats scaled;
+        std::memcpy(&scaled, samples + i, sizeof scaled);
+        scaled *= 32767.0f;
+        scaled = scaled < -32768.0f ? Floats{} - 32768.0f : scaled;
+        scaled = scaled > 32767.0f ? Floats{} + 32767.0f : scaled;
+        scaled += scaled < 0.0f ? Floats{} - 0.5f : Floats{} + 0.5f;
+        const Shorts rounded = __builtin_convertvector(__builtin_convertvector(scaled, Ints), Shorts);
+        std::memcpy(out + i, &rounded, sizeof rounded);
+    }
+    for (; i < count; ++i) out[i] = toSixteenBits(samples[i]);
+}
+
 }  // namespace
 
 HifiEngine::~HifiEngine() {
@@ -275,8 +308,8 @@ int32_t renderHifi(HifiEngine& engine, int16_t* out, int32_t count) {
     while (produced < count) {
         const int32_t want = std::min(kFloatBlock, count - produced);
         const int32_t got = renderHifiFloat(engine, engine.floatBlock.data(), want);
-        for (int32_t i = 0; i < got * channels; ++i)
-            out[produced * channels + i] = toSixteenBits(engine.floatBlock[static_cast<size_t>(i)]);
+        toSixteenBits(engine.floatBlock.data(), out + static_cast<ptrdiff_t>(produced) * channels,
+                      got * channels);
         produced += got;
         if (got < want) break;
     }
