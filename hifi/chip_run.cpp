@@ -192,17 +192,46 @@ const MixEntry& mixFor(MixCache& cache, const HifiOutputStage& stage, const Voic
 }
 
 // Held levels: the target, step after step.
-void writeHeld(const HifiOutputStage& stage, const MixEntry& mix, float* out, uint32_t run) {
-    if (stage.channels == 1) {
+template <int channels>
+void writeHeld(const MixEntry& mix, float* out, uint32_t run) {
+    if constexpr (channels == 1) {
         std::fill_n(out, run, mix.target[0]);
-        return;
+    } else {
+        const float left = mix.target[0];
+        const float right = mix.target[1];
+        for (uint32_t i = 0; i < run; ++i) {
+            out[2 * i] = left;
+            out[2 * i + 1] = right;
+        }
     }
-    const float left = mix.target[0];
-    const float right = mix.target[1];
-    for (uint32_t i = 0; i < run; ++i) {
-        out[2 * i] = left;
-        out[2 * i + 1] = right;
+}
+
+// The capacitor while a segment runs, kept apart from the output stage so
+// that the compiler can hold it in registers while the output is written.
+struct Charge {
+    float target[kHifiMaxChannels];
+    float start[kHifiMaxChannels];
+    float held[kHifiMaxChannels];
+    float decay;
+    uint32_t step;
+};
+
+Charge chargeOf(const HifiOutputStage& stage) {
+    return {{stage.target[0], stage.target[1]},
+            {stage.start[0], stage.start[1]},
+            {stage.held[0], stage.held[1]},
+            stage.chargeDecay,
+            stage.chargeStep};
+}
+
+void keepCharge(HifiOutputStage& stage, const Charge& charge) {
+    for (int c = 0; c < kHifiMaxChannels; ++c) {
+        stage.target[c] = charge.target[c];
+        stage.start[c] = charge.start[c];
+        stage.held[c] = charge.held[c];
     }
+    stage.chargeDecay = charge.decay;
+    stage.chargeStep = charge.step;
 }
 
 // The capacitor charging towards the mix's target. Each step's voltage
@@ -211,20 +240,20 @@ void writeHeld(const HifiOutputStage& stage, const MixEntry& mix, float* out, ui
 // or the decay change a stretch starts from the voltage reached. The
 // output depends only on the mixes step by step, not on where runs end.
 template <int channels>
-void writeCharging(HifiOutputStage& stage, const MixEntry& mix, float* out, uint32_t run) {
+void writeCharging(Charge& charge, const MixEntry& mix, float* out, uint32_t run) {
     const float t0 = mix.target[0];
     const float t1 = channels == 2 ? mix.target[1] : 0.0f;
-    if (mix.decay != stage.chargeDecay || t0 != stage.target[0] || t1 != stage.target[1]) {
-        stage.start[0] = stage.held[0] - t0;
-        stage.start[1] = channels == 2 ? stage.held[1] - t1 : 0.0f;
-        stage.target[0] = t0;
-        stage.target[1] = t1;
-        stage.chargeDecay = mix.decay;
-        stage.chargeStep = 0;
+    if (mix.decay != charge.decay || t0 != charge.target[0] || t1 != charge.target[1]) {
+        charge.start[0] = charge.held[0] - t0;
+        charge.start[1] = channels == 2 ? charge.held[1] - t1 : 0.0f;
+        charge.target[0] = t0;
+        charge.target[1] = t1;
+        charge.decay = mix.decay;
+        charge.step = 0;
     }
-    float s0 = stage.start[0];
-    float s1 = stage.start[1];
-    uint32_t step = stage.chargeStep;
+    float s0 = charge.start[0];
+    float s1 = charge.start[1];
+    uint32_t step = charge.step;
     const float* power = mix.power;
     for (uint32_t i = 0; i < run;) {
         const uint32_t part = std::min(run - i, kHifiChargeChunk - step);
@@ -259,16 +288,18 @@ void writeCharging(HifiOutputStage& stage, const MixEntry& mix, float* out, uint
             step = 0;
         }
     }
-    const float* last = out + static_cast<size_t>(run - 1) * channels;
-    stage.held[0] = last[0];
-    if constexpr (channels == 2) stage.held[1] = last[1];
-    stage.start[0] = s0;
-    stage.start[1] = s1;
-    stage.chargeStep = step;
+    // The last step's voltage, as written (a run is a step at least).
+    charge.held[0] = out[static_cast<size_t>(run - 1) * channels];
+    if constexpr (channels == 2) charge.held[1] = out[static_cast<size_t>(run - 1) * channels + 1];
+    charge.start[0] = s0;
+    charge.start[1] = s1;
+    charge.step = step;
 }
 
-// A stretch in which the volumes stay as they are.
-void runSegment(HifiChip& chip, float* out, uint32_t steps) {
+// A stretch in which the volumes stay as they are, for one channel count
+// and output stage.
+template <int channels, bool capacitor>
+void runStretch(HifiChip& chip, float* out, uint32_t steps) {
     bool heard[kHifiGeneratorCount];
     findHeard(chip, heard);
     uint32_t left[kHifiGeneratorCount];
@@ -276,26 +307,23 @@ void runSegment(HifiChip& chip, float* out, uint32_t steps) {
     Voices voices = voicesOf(chip);
     HifiOutputStage& stage = chip.stage;
     MixCache cache;
+    Charge charge = chargeOf(stage);
     const auto envelopeStep = [&] { return static_cast<uint32_t>(voices.walk[chip.envelopePosition]); };
     const MixEntry* mix = &mixFor(cache, stage, voices, chip.noiseShift & 1u, envelopeStep());
-    const uint32_t channels = stage.channels;
     for (uint32_t done = 0; done < steps;) {
         uint32_t run = steps - done;
         for (int g = 0; g < kHifiGeneratorCount; ++g) run = std::min(run, left[g]);
-        if (stage.capacitor) {
-            if (channels == 2) {
-                writeCharging<2>(stage, *mix, out + done * channels, run);
-            } else {
-                writeCharging<1>(stage, *mix, out + done * channels, run);
-            }
+        if constexpr (capacitor) {
+            writeCharging<channels>(charge, *mix, out + static_cast<size_t>(done) * channels, run);
         } else {
-            writeHeld(stage, *mix, out + done * channels, run);
+            writeHeld<channels>(*mix, out + static_cast<size_t>(done) * channels, run);
         }
         done += run;
         for (int g = 0; g < kHifiGeneratorCount; ++g) left[g] -= run;
         if (tickDue(chip, voices, left))
             mix = &mixFor(cache, stage, voices, chip.noiseShift & 1u, envelopeStep());
     }
+    if constexpr (capacitor) keepCharge(stage, charge);
     for (int v = 0; v < kHifiVoiceCount; ++v) chip.toneBit[v] = (voices.toneBits >> v) & 1u;
     for (int g = 0; g < kHifiGeneratorCount; ++g) {
         if (heard[g]) {
@@ -303,6 +331,21 @@ void runSegment(HifiChip& chip, float* out, uint32_t steps) {
         } else {
             advanceGenerator(chip, g, steps);
         }
+    }
+}
+
+void runSegment(HifiChip& chip, float* out, uint32_t steps) {
+    const HifiOutputStage& stage = chip.stage;
+    if (stage.channels == 2) {
+        if (stage.capacitor) {
+            runStretch<2, true>(chip, out, steps);
+        } else {
+            runStretch<2, false>(chip, out, steps);
+        }
+    } else if (stage.capacitor) {
+        runStretch<1, true>(chip, out, steps);
+    } else {
+        runStretch<1, false>(chip, out, steps);
     }
 }
 
