@@ -171,7 +171,7 @@ void refillSteps(HifiEngine& engine) {
     engine.stepBlock.resize(static_cast<size_t>(steps) * channels);
     hifiDriveSteps(engine.driver, engine.chip, engine.stepBlock.data(), static_cast<int32_t>(steps));
     for (size_t c = 0; c < channels; ++c) {
-        std::vector<float>& block = engine.decimated[c];
+        HifiBuffer& block = engine.decimated[c];
         block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(engine.decimatedRead));
     }
     engine.decimatedRead = 0;
@@ -216,7 +216,7 @@ void restartAtChip(HifiEngine& engine) {
     soxr_clear(engine.resampler);
     resetHifiDecimator(engine.decimator);
     engine.stepBlock.clear();
-    for (std::vector<float>& block : engine.decimated) block.clear();
+    for (HifiBuffer& block : engine.decimated) block.clear();
     engine.decimatedRead = 0;
     engine.resamplerStart = engine.chip.stepTime;
     engine.outputSinceStart = 0;

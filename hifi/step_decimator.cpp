@@ -335,7 +335,7 @@ size_t polyphaseNarrow(HifiDecimator& decimator, size_t available, float* const*
 }
 #endif
 
-void runPolyphase(HifiDecimator& decimator, std::vector<float>* out) {
+void runPolyphase(HifiDecimator& decimator, HifiBuffer* out) {
     const auto channels = static_cast<size_t>(decimator.channels);
     const size_t available = decimator.polyInput.size() / channels;
     // Room for as many outputs as could be complete.
@@ -399,7 +399,7 @@ void resetHifiDecimator(HifiDecimator& decimator) {
     decimator.oddNext = false;
 }
 
-void decimateSteps(HifiDecimator& decimator, const float* steps, int32_t count, std::vector<float>* out) {
+void decimateSteps(HifiDecimator& decimator, const float* steps, int32_t count, HifiBuffer* out) {
     const auto channels = static_cast<size_t>(decimator.channels);
     if (!decimator.active) {
         for (size_t c = 0; c < channels; ++c) {

@@ -52,7 +52,7 @@ struct HifiEngine {
     std::vector<float> stepBlock;  // the chip's last block of steps
     // Decimator output not yet taken by the resampler and the resampler's
     // output, a block per channel.
-    std::vector<float> decimated[kHifiMaxChannels];
+    HifiBuffer decimated[kHifiMaxChannels];
     size_t decimatedRead = 0;
     std::vector<float> resampled[kHifiMaxChannels];
     std::vector<float> floatBlock;  // float output on its way to 16 bits

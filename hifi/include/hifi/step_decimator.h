@@ -9,7 +9,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
+
+// Floats a buffer gains as it grows are left as they are, not zeroed: every
+// one is written before it is read.
+template <typename T>
+struct HifiUnsetAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = HifiUnsetAllocator<U>;
+    };
+    template <typename U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+using HifiBuffer = std::vector<float, HifiUnsetAllocator<float>>;
 
 struct HifiDecimator {
     bool active = false;  // false: the steps pass as they are (an output rate too high for it)
@@ -33,9 +55,9 @@ struct HifiDecimator {
     // Input not yet used up, each with the history its filter reaches back
     // into in front: the steps split into even and odd ones for the
     // half-band filter, and the polyphase filter's input.
-    std::vector<float> even;
-    std::vector<float> odd;
-    std::vector<float> polyInput;
+    HifiBuffer even;
+    HifiBuffer odd;
+    HifiBuffer polyInput;
     size_t halfUsed = 0;  // pairs of steps
     size_t polyUsed = 0;  // input samples before the next output's first
     uint32_t phase = 0;   // the next output's fraction, in 1/phases
@@ -56,4 +78,4 @@ bool hifiDecimatorHalves(uint32_t clock, uint32_t outputRate);
 // sample they complete to out[channel]: twice the output rate, or the steps
 // as they are where it is not active. What it gives depends only on the
 // steps given since the start or the last reset, not on how they were split.
-void decimateSteps(HifiDecimator& decimator, const float* steps, int32_t count, std::vector<float>* out);
+void decimateSteps(HifiDecimator& decimator, const float* steps, int32_t count, HifiBuffer* out);
