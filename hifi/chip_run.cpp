@@ -162,11 +162,14 @@ struct MixEntry {
 
 // The mixes met in a segment, by open gates (3 bits) and envelope step (5
 // bits): within a segment nothing else changes the mix, and most runs
-// between ticks come back to one already met.
+// between ticks come back to one already met. One per thread, emptied for
+// each segment (28 KB: too much for the stack of a host's audio thread).
 struct MixCache {
     MixEntry entries[256];
-    bool known[256] = {};
+    bool known[256];
 };
+
+thread_local MixCache segmentMixes;
 
 const MixEntry& mixFor(MixCache& cache, const HifiOutputStage& stage, const Voices& voices, uint32_t noiseBit,
                        uint32_t envelopeStep) {
@@ -306,7 +309,8 @@ void runStretch(HifiChip& chip, float* out, uint32_t steps) {
     for (int g = 0; g < kHifiGeneratorCount; ++g) left[g] = heard[g] ? chip.remain[g] : kNeverTicks;
     Voices voices = voicesOf(chip);
     HifiOutputStage& stage = chip.stage;
-    MixCache cache;
+    MixCache& cache = segmentMixes;
+    std::fill_n(cache.known, 256, false);
     Charge charge = chargeOf(stage);
     const auto envelopeStep = [&] { return static_cast<uint32_t>(voices.walk[chip.envelopePosition]); };
     const MixEntry* mix = &mixFor(cache, stage, voices, chip.noiseShift & 1u, envelopeStep());
