@@ -299,7 +299,9 @@ uint32_t hifiAlignedSteps(const HifiConfig& config) {
     const uint64_t outputSpan = 8ull * config.outputRate;
     const auto steps =
         static_cast<uint32_t>(config.clock / std::gcd<uint64_t, uint64_t>(outputSpan, config.clock));
-    return hifiDecimatorHalves(config.clock, config.outputRate) && steps % 2 != 0 ? 2 * steps : steps;
+    return hifiDecimatorHalves(config.clock, config.outputRate, hifiChannels(config)) && steps % 2 != 0
+               ? 2 * steps
+               : steps;
 }
 
 int32_t renderHifi(HifiEngine& engine, int16_t* out, int32_t count) {

@@ -22,11 +22,11 @@ constexpr double kPolyphaseAttenuation = 120.0;
 // that twice the output rate folds below half the output rate kept out.
 constexpr double kPassEdge = 0.46;
 constexpr double kStopEdge = 1.5;
-// Rows of coefficients kept as a table up to this many floats.
+// The polyphase filter's rows (one for each fraction of an input sample an
+// output can fall at) up to this many floats; with more (the Spectrum's and
+// the MSX's clocks), rows worked out as they are needed would cost more
+// than converting from the step rate costs libsoxr.
 constexpr uint64_t kMostTableFloats = 1u << 16;
-// The kernel's samples an input sample apart where rows are interpolated
-// (linearly: the error lies below -120 dB).
-constexpr uint32_t kKernelSteps = 512;
 // Half-band taps either side at most: the steps are halved only where they
 // are at least four times the output rate, which takes 7.
 constexpr size_t kMostHalfTaps = 8;
@@ -103,16 +103,53 @@ void designHalfBand(HifiDecimator& decimator, double stepRate, double outputRate
     for (size_t k = 0; k < taps.size(); ++k) decimator.halfTaps[k] = static_cast<float>(taps[k] * 0.25 / sum);
 }
 
-// Polyphase: a sinc cut half way between the passband's edge and the stop
-// band, `taps` input samples under a Kaiser window. Output sample n lies at
-// input position n x ratio (ratio = steps / phases, whole + part / phases);
-// its taps sit at the input samples from floor(position) - taps / 2 + 1 on.
-void designPolyphase(HifiDecimator& decimator, double inputRate, uint64_t steps, uint64_t phases,
-                     double outputRate) {
+// The polyphase filter's taps for a transition from the passband's edge
+// to the stop band, a multiple of four.
+uint32_t polyphaseTaps(double inputRate, double outputRate) {
     const double width = (kStopEdge - kPassEdge) * outputRate / inputRate;
-    auto taps = static_cast<uint32_t>(std::ceil(kaiserLength(kPolyphaseAttenuation, width)));
-    taps = (taps + 3) / 4 * 4;
-    const double cutoff = (kStopEdge + kPassEdge) / 2.0 * outputRate / inputRate;
+    const auto taps = static_cast<uint32_t>(std::ceil(kaiserLength(kPolyphaseAttenuation, width)));
+    return (taps + 3) / 4 * 4;
+}
+
+// What the decimator does for a clock, an output rate and a channel count:
+// whether it is used at all and halves the steps, and the polyphase
+// filter's input rate, input samples per output (steps / phases, reduced)
+// and taps.
+struct Plan {
+    bool active = false;
+    bool halve = false;
+    double inputRate = 0.0;
+    uint64_t steps = 0;
+    uint64_t phases = 1;
+    uint32_t taps = 0;
+};
+
+Plan planFor(uint32_t clock, uint32_t outputRate, int channels) {
+    Plan plan;
+    const double stepRate = clock / 8.0;
+    if (2.0 * outputRate >= stepRate) return plan;
+    plan.halve = stepRate >= 4.0 * outputRate;
+    plan.inputRate = plan.halve ? stepRate / 2.0 : stepRate;
+    // Input samples per output: clock / (8 x 2 x rate), halved again after
+    // the half-band filter.
+    const uint64_t phases = 16ull * outputRate * (plan.halve ? 2 : 1);
+    const uint64_t common = std::gcd<uint64_t>(clock, phases);
+    plan.steps = clock / common;
+    plan.phases = phases / common;
+    plan.taps = polyphaseTaps(plan.inputRate, outputRate);
+    plan.active = plan.phases * plan.taps * static_cast<uint64_t>(channels) <= kMostTableFloats;
+    return plan;
+}
+
+// Polyphase: a sinc cut half way between the passband's edge and the stop
+// band, the plan's taps under a Kaiser window, a row of them for each
+// phase. Output sample n lies at input position n x steps / phases (whole +
+// part / phases); its taps sit at the input samples from floor(position) -
+// taps / 2 + 1 on. Each row is scaled to add up to one: every phase passes
+// DC alike.
+void designPolyphase(HifiDecimator& decimator, const Plan& plan, double outputRate) {
+    const uint32_t taps = plan.taps;
+    const double cutoff = (kStopEdge + kPassEdge) / 2.0 * outputRate / plan.inputRate;
     const double reach = taps / 2.0;
     const auto kernelAt = [&](double t) {
         const double x = 2.0 * cutoff * t;
@@ -120,45 +157,21 @@ void designPolyphase(HifiDecimator& decimator, double inputRate, uint64_t steps,
         return 2.0 * cutoff * sinc * kaiser(t / reach, kPolyphaseAttenuation);
     };
     decimator.taps = taps;
-    decimator.phases = static_cast<uint32_t>(phases);
-    decimator.whole = static_cast<uint32_t>(steps / phases);
-    decimator.part = static_cast<uint32_t>(steps % phases);
+    decimator.phases = static_cast<uint32_t>(plan.phases);
+    decimator.whole = static_cast<uint32_t>(plan.steps / plan.phases);
+    decimator.part = static_cast<uint32_t>(plan.steps % plan.phases);
     const auto channels = static_cast<size_t>(decimator.channels);
-    decimator.row.assign(taps * channels, 0.0f);
-    if (phases * taps * channels <= kMostTableFloats) {
-        // Each row scaled to add up to one: every phase passes DC alike.
-        decimator.table.resize(phases * taps * channels);
-        std::vector<double> row(taps);
-        for (uint64_t q = 0; q < phases; ++q) {
-            const double fraction = static_cast<double>(q) / static_cast<double>(phases);
-            for (uint32_t j = 0; j < taps; ++j) row[j] = kernelAt(fraction + reach - 1.0 - j);
-            const double sum = std::accumulate(row.begin(), row.end(), 0.0);
-            for (uint32_t j = 0; j < taps; ++j) {
-                for (size_t c = 0; c < channels; ++c)
-                    decimator.table[(q * taps + j) * channels + c] = static_cast<float>(row[j] / sum);
-            }
+    decimator.table.resize(plan.phases * taps * channels);
+    std::vector<double> row(taps);
+    for (uint64_t q = 0; q < plan.phases; ++q) {
+        const double fraction = static_cast<double>(q) / static_cast<double>(plan.phases);
+        for (uint32_t j = 0; j < taps; ++j) row[j] = kernelAt(fraction + reach - 1.0 - j);
+        const double sum = std::accumulate(row.begin(), row.end(), 0.0);
+        for (uint32_t j = 0; j < taps; ++j) {
+            for (size_t c = 0; c < channels; ++c)
+                decimator.table[(q * taps + j) * channels + c] = static_cast<float>(row[j] / sum);
         }
-        return;
     }
-    decimator.kernel.resize(static_cast<size_t>(taps) * kKernelSteps + 2);
-    for (size_t i = 0; i < decimator.kernel.size(); ++i)
-        decimator.kernel[i] = static_cast<float>(kernelAt(static_cast<double>(i) / kKernelSteps - reach));
-}
-
-// The row of coefficients for the next output sample, interpolated.
-const float* nextRow(HifiDecimator& decimator) {
-    const auto channels = static_cast<size_t>(decimator.channels);
-    const uint32_t taps = decimator.taps;
-    // Tap j sits (fraction + taps - 1 - j) kernel samples x kKernelSteps in.
-    const uint64_t scaled = static_cast<uint64_t>(decimator.phase) * kKernelSteps;
-    const auto base = static_cast<size_t>(scaled / decimator.phases);
-    const auto within = static_cast<float>(static_cast<double>(scaled % decimator.phases) / decimator.phases);
-    for (uint32_t j = 0; j < taps; ++j) {
-        const size_t at = base + static_cast<size_t>(taps - 1 - j) * kKernelSteps;
-        const float value = decimator.kernel[at] + within * (decimator.kernel[at + 1] - decimator.kernel[at]);
-        for (size_t c = 0; c < channels; ++c) decimator.row[j * channels + c] = value;
-    }
-    return decimator.row.data();
 }
 
 // Puts the steps into the even and odd halves, channels interleaved.
@@ -257,11 +270,11 @@ void runHalfBand(HifiDecimator& decimator) {
 }
 
 // One output's row times its input samples, summed in four lanes: lane l
-// takes the floats j with j mod 8 = l or l + 4, in order. Eight lanes
-// hold those two halves side by side.
+// takes the floats j with j mod 8 = l (the last four floats among them)
+// and then those with j mod 8 = l + 4, in order. Eight lanes hold the two
+// halves side by side.
 template <typename Vector>
-[[gnu::always_inline]] inline void dotLanes(const float* row, const float* input, size_t floats,
-                                            float* lanes) {
+[[gnu::always_inline]] inline Floats dotLanes(const float* row, const float* input, size_t floats) {
     constexpr size_t width = sizeof(Vector) / sizeof(float);
     Vector first{};
     Vector second{};
@@ -279,14 +292,22 @@ template <typename Vector>
             }
         }
     }
-    if (j < floats) {
-        Vector a{};
-        Vector b{};
-        std::memcpy(&a, row + j, 4 * sizeof(float));
-        std::memcpy(&b, input + j, 4 * sizeof(float));
-        first += a * b;
+    Floats low;
+    Floats high;
+    std::memcpy(&low, &first, sizeof low);
+    if constexpr (width == 8) {
+        std::memcpy(&high, reinterpret_cast<const char*>(&first) + sizeof low, sizeof high);
+    } else {
+        std::memcpy(&high, &second, sizeof high);
     }
-    for (size_t l = 0; l < 4; ++l) lanes[l] = width == 8 ? first[l] + first[l + 4] : first[l] + second[l];
+    if (j < floats) {
+        Floats a;
+        Floats b;
+        std::memcpy(&a, row + j, sizeof a);
+        std::memcpy(&b, input + j, sizeof b);
+        low += a * b;
+    }
+    return low + high;
 }
 
 // Polyphase outputs for every row whose input samples are all there, from
@@ -300,13 +321,12 @@ template <typename Vector>
     const uint32_t phases = decimator.phases;
     size_t used = decimator.polyUsed;
     uint32_t phase = decimator.phase;
-    const float* table = decimator.table.empty() ? nullptr : decimator.table.data();
+    const float* table = decimator.table.data();
     size_t made = 0;
     for (; used + decimator.taps <= available; ++made) {
         decimator.phase = phase;
-        const float* row = table != nullptr ? table + phase * floats : nextRow(decimator);
-        float lanes[4];
-        dotLanes<Vector>(row, polyInput + used * channels, floats, lanes);
+        const float* row = table + phase * floats;
+        const Floats lanes = dotLanes<Vector>(row, polyInput + used * channels, floats);
         if (channels == 1) {
             to[0][made] = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
         } else {
@@ -365,25 +385,19 @@ void runPolyphase(HifiDecimator& decimator, HifiBuffer* out) {
 
 }  // namespace
 
-bool hifiDecimatorHalves(uint32_t clock, uint32_t outputRate) {
-    return clock / 8.0 >= 4.0 * outputRate;
+bool hifiDecimatorHalves(uint32_t clock, uint32_t outputRate, int channels) {
+    const Plan plan = planFor(clock, outputRate, channels);
+    return plan.active && plan.halve;
 }
 
 void initHifiDecimator(HifiDecimator& decimator, uint32_t clock, uint32_t outputRate, int channels) {
     decimator = HifiDecimator{};
     decimator.channels = channels;
-    const double stepRate = clock / 8.0;
-    decimator.active = 2.0 * outputRate < stepRate;
+    const Plan plan = planFor(clock, outputRate, channels);
+    decimator.active = plan.active;
     if (!decimator.active) return;
-    const bool halve = hifiDecimatorHalves(clock, outputRate);
-    if (halve) designHalfBand(decimator, stepRate, outputRate);
-    // The polyphase filter's input samples per output: clock / (8 x 2 x
-    // rate), halved again after the half-band filter.
-    const uint64_t steps = clock;
-    const uint64_t phases = 16ull * outputRate * (halve ? 2 : 1);
-    const uint64_t common = std::gcd(steps, phases);
-    designPolyphase(decimator, halve ? stepRate / 2.0 : stepRate, steps / common, phases / common,
-                    outputRate);
+    if (plan.halve) designHalfBand(decimator, clock / 8.0, outputRate);
+    designPolyphase(decimator, plan, outputRate);
     resetHifiDecimator(decimator);
 }
 

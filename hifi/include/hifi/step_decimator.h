@@ -34,7 +34,9 @@ struct HifiUnsetAllocator : std::allocator<T> {
 using HifiBuffer = std::vector<float, HifiUnsetAllocator<float>>;
 
 struct HifiDecimator {
-    bool active = false;  // false: the steps pass as they are (an output rate too high for it)
+    // false: the steps pass as they are, for libsoxr to convert (an output
+    // rate too high for it, or a clock whose filter rows would not fit).
+    bool active = false;
     int channels = 1;
     // The half-band filter: its centre tap and the taps 1, 3, 5... steps
     // either side of it; empty when the steps are not halved.
@@ -42,16 +44,13 @@ struct HifiDecimator {
     std::vector<float> halfTaps;
     // The polyphase filter, `taps` input samples long. Output sample n lies
     // n x whole + n x part / phases input samples after the first; each of
-    // the `phases` fractions has a row of coefficients (the channels' side
-    // by side), from a table where there are few enough, else interpolated
-    // from the kernel sampled kKernelSteps times an input sample.
+    // the `phases` fractions has a row of coefficients in the table (the
+    // channels' side by side).
     uint32_t taps = 0;
     uint32_t phases = 1;
     uint32_t whole = 0;
     uint32_t part = 0;
     std::vector<float> table;
-    std::vector<float> kernel;
-    std::vector<float> row;
     // Input not yet used up, each with the history its filter reaches back
     // into in front: the steps split into even and odd ones for the
     // half-band filter, and the polyphase filter's input.
@@ -72,7 +71,7 @@ void initHifiDecimator(HifiDecimator& decimator, uint32_t clock, uint32_t output
 void resetHifiDecimator(HifiDecimator& decimator);
 
 // Whether it halves the steps first (restarts must then fall on even steps).
-bool hifiDecimatorHalves(uint32_t clock, uint32_t outputRate);
+bool hifiDecimatorHalves(uint32_t clock, uint32_t outputRate, int channels);
 
 // Takes `count` steps (channels interleaved) and appends every output
 // sample they complete to out[channel]: twice the output rate, or the steps
