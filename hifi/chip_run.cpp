@@ -129,7 +129,7 @@ Voices voicesOf(const HifiChip& chip) {
 }
 
 // Ticks every generator whose count ran out; true if any did.
-bool tickDue(HifiChip& chip, Voices& voices, uint32_t* left) {
+inline bool tickDue(HifiChip& chip, Voices& voices, uint32_t* left) {
     bool ticked = false;
     for (int v = 0; v < kHifiVoiceCount; ++v) {
         if (left[v] != 0) continue;
@@ -162,21 +162,34 @@ struct MixEntry {
 
 // The mixes met in a segment, by open gates (3 bits) and envelope step (5
 // bits): within a segment nothing else changes the mix, and most runs
-// between ticks come back to one already met. One per thread, emptied for
-// each segment (28 KB: too much for the stack of a host's audio thread).
+// between ticks come back to one already met. One per thread (28 KB: too
+// much for the stack of a host's audio thread); an entry belongs to the
+// segment whose number it carries, so that a new segment (some last a
+// sample byte's few steps) empties it without clearing it.
 struct MixCache {
     MixEntry entries[256];
-    bool known[256];
+    uint32_t segment[256];
+    uint32_t current;
 };
 
 thread_local MixCache segmentMixes;
 
-const MixEntry& mixFor(MixCache& cache, const HifiOutputStage& stage, const Voices& voices, uint32_t noiseBit,
-                       uint32_t envelopeStep) {
-    const uint32_t key = voices.open(noiseBit) | (envelopeStep << 3);
+// A new segment's cache (its numbers wrap after 2^32 segments: then every
+// entry is marked old).
+MixCache& mixesForSegment() {
+    MixCache& cache = segmentMixes;
+    if (++cache.current == 0) {
+        std::fill_n(cache.segment, 256, 0u);
+        cache.current = 1;
+    }
+    return cache;
+}
+
+// A mix met for the first time in the segment.
+[[gnu::noinline]] const MixEntry& newMix(MixCache& cache, uint32_t key, const HifiOutputStage& stage,
+                                         const Voices& voices, uint32_t noiseBit) {
     MixEntry& entry = cache.entries[key];
-    if (cache.known[key]) return entry;
-    cache.known[key] = true;
+    cache.segment[key] = cache.current;
     if (stage.plainMono) {
         entry.target[0] = voices.output(noiseBit);
         return entry;
@@ -192,6 +205,13 @@ const MixEntry& mixFor(MixCache& cache, const HifiOutputStage& stage, const Voic
         entry.powerPairs[2 * i - 1] = entry.power[i];
     }
     return entry;
+}
+
+inline const MixEntry& mixFor(MixCache& cache, const HifiOutputStage& stage, const Voices& voices,
+                              uint32_t noiseBit, uint32_t envelopeStep) {
+    const uint32_t key = voices.open(noiseBit) | (envelopeStep << 3);
+    if (cache.segment[key] == cache.current) return cache.entries[key];
+    return newMix(cache, key, stage, voices, noiseBit);
 }
 
 // Held levels: the target, step after step.
@@ -309,8 +329,7 @@ void runStretch(HifiChip& chip, float* out, uint32_t steps) {
     for (int g = 0; g < kHifiGeneratorCount; ++g) left[g] = heard[g] ? chip.remain[g] : kNeverTicks;
     Voices voices = voicesOf(chip);
     HifiOutputStage& stage = chip.stage;
-    MixCache& cache = segmentMixes;
-    std::fill_n(cache.known, 256, false);
+    MixCache& cache = mixesForSegment();
     Charge charge = chargeOf(stage);
     const auto envelopeStep = [&] { return static_cast<uint32_t>(voices.walk[chip.envelopePosition]); };
     const MixEntry* mix = &mixFor(cache, stage, voices, chip.noiseShift & 1u, envelopeStep());

@@ -416,10 +416,17 @@ void resetHifiDecimator(HifiDecimator& decimator) {
 void decimateSteps(HifiDecimator& decimator, const float* steps, int32_t count, HifiBuffer* out) {
     const auto channels = static_cast<size_t>(decimator.channels);
     if (!decimator.active) {
-        for (size_t c = 0; c < channels; ++c) {
-            const size_t at = out[c].size();
-            out[c].resize(at + static_cast<size_t>(count));
-            for (size_t s = 0; s < static_cast<size_t>(count); ++s) out[c][at + s] = steps[s * channels + c];
+        const auto total = static_cast<size_t>(count);
+        if (channels == 1) {
+            out[0].insert(out[0].end(), steps, steps + total);
+            return;
+        }
+        const size_t at = out[0].size();
+        out[0].resize(at + total);
+        out[1].resize(at + total);
+        for (size_t s = 0; s < total; ++s) {
+            out[0][at + s] = steps[2 * s];
+            out[1][at + s] = steps[2 * s + 1];
         }
         return;
     }
