@@ -402,6 +402,7 @@ void initHifiDecimator(HifiDecimator& decimator, uint32_t clock, uint32_t output
 }
 
 void resetHifiDecimator(HifiDecimator& decimator) {
+    if (!decimator.active) return;  // nothing kept
     const auto channels = static_cast<size_t>(decimator.channels);
     const size_t sides = decimator.halfTaps.size();
     decimator.even.assign(sides * channels, 0.0f);

@@ -14,10 +14,11 @@
 namespace {
 
 std::unique_ptr<HifiEngine> engineFor(const HifiSong& song, uint32_t outputRate = 44100,
-                                      HifiFrameRate frameRate = {50, 1}) {
+                                      HifiFrameRate frameRate = {50, 1}, uint32_t clock = kHifiDefaultClock) {
     HifiConfig config;
     config.outputRate = outputRate;
     config.frameRate = frameRate;
+    config.clock = clock;
     std::unique_ptr<HifiEngine> engine;
     EXPECT_EQ(createHifiEngine(engine, song, config), HifiResult::Ok);
     return engine;
@@ -153,18 +154,23 @@ TEST(HifiEngine, ChipBlocksDoNotChangeTheSound) {
     }
 }
 
-// Frames of a fifth of a second, longer than the resampler reads ahead.
+// Frames of a fifth of a second, longer than the resampler reads ahead; at
+// 2 MHz and at the Spectrum's clock (where the steps go to libsoxr as they
+// are, the decimator left out).
 TEST(HifiEngine, SeekGoesToTheFrame) {
     HifiSongFixture song({toneFrame(100), toneFrame(200), toneFrame(300), toneFrame(400)},
                          HifiFrameRules::Ym3);
-    auto engine = engineFor(song.song, 44100, {5, 1});
-    renderFloat(*engine, 100);
-    EXPECT_EQ(hifiNextFrame(*engine), 1);
-    seekHifi(*engine, 3);
-    EXPECT_EQ(hifiNextFrame(*engine), 3);
-    renderFloat(*engine, 100);
-    EXPECT_EQ(hifiNextFrame(*engine), 0);
-    EXPECT_EQ(engine->chip.period[kHifiToneA], 400u);
+    for (const uint32_t clock : {kHifiDefaultClock, 1773400u}) {
+        SCOPED_TRACE(clock);
+        auto engine = engineFor(song.song, 44100, {5, 1}, clock);
+        renderFloat(*engine, 100);
+        EXPECT_EQ(hifiNextFrame(*engine), 1);
+        seekHifi(*engine, 3);
+        EXPECT_EQ(hifiNextFrame(*engine), 3);
+        renderFloat(*engine, 100);
+        EXPECT_EQ(hifiNextFrame(*engine), 0);
+        EXPECT_EQ(engine->chip.period[kHifiToneA], 400u);
+    }
 }
 
 TEST(HifiEngine, RefusesConfigurationsAndSongsItCannotPlay) {
