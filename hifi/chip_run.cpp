@@ -320,8 +320,9 @@ void writeCharging(Charge& charge, const MixEntry& mix, float* out, uint32_t run
 }
 
 // A stretch in which the volumes stay as they are, for one channel count
-// and output stage.
-template <int channels, bool capacitor>
+// and output stage. The ideal chip in mono adds three levels, cheaper than
+// looking its mix up.
+template <int channels, bool capacitor, bool plain>
 void runStretch(HifiChip& chip, float* out, uint32_t steps) {
     bool heard[kHifiGeneratorCount];
     findHeard(chip, heard);
@@ -329,22 +330,35 @@ void runStretch(HifiChip& chip, float* out, uint32_t steps) {
     for (int g = 0; g < kHifiGeneratorCount; ++g) left[g] = heard[g] ? chip.remain[g] : kNeverTicks;
     Voices voices = voicesOf(chip);
     HifiOutputStage& stage = chip.stage;
-    MixCache& cache = mixesForSegment();
+    MixCache& cache = segmentMixes;
+    if constexpr (!plain) mixesForSegment();
     Charge charge = chargeOf(stage);
     const auto envelopeStep = [&] { return static_cast<uint32_t>(voices.walk[chip.envelopePosition]); };
-    const MixEntry* mix = &mixFor(cache, stage, voices, chip.noiseShift & 1u, envelopeStep());
+    float value = 0.0f;
+    const MixEntry* mix = nullptr;
+    if constexpr (plain) {
+        value = voices.output(chip.noiseShift & 1u);
+    } else {
+        mix = &mixFor(cache, stage, voices, chip.noiseShift & 1u, envelopeStep());
+    }
     for (uint32_t done = 0; done < steps;) {
         uint32_t run = steps - done;
         for (int g = 0; g < kHifiGeneratorCount; ++g) run = std::min(run, left[g]);
-        if constexpr (capacitor) {
+        if constexpr (plain) {
+            std::fill_n(out + done, run, value);
+        } else if constexpr (capacitor) {
             writeCharging<channels>(charge, *mix, out + static_cast<size_t>(done) * channels, run);
         } else {
             writeHeld<channels>(*mix, out + static_cast<size_t>(done) * channels, run);
         }
         done += run;
         for (int g = 0; g < kHifiGeneratorCount; ++g) left[g] -= run;
-        if (tickDue(chip, voices, left))
+        if (!tickDue(chip, voices, left)) continue;
+        if constexpr (plain) {
+            value = voices.output(chip.noiseShift & 1u);
+        } else {
             mix = &mixFor(cache, stage, voices, chip.noiseShift & 1u, envelopeStep());
+        }
     }
     if constexpr (capacitor) keepCharge(stage, charge);
     for (int v = 0; v < kHifiVoiceCount; ++v) chip.toneBit[v] = (voices.toneBits >> v) & 1u;
@@ -359,16 +373,18 @@ void runStretch(HifiChip& chip, float* out, uint32_t steps) {
 
 void runSegment(HifiChip& chip, float* out, uint32_t steps) {
     const HifiOutputStage& stage = chip.stage;
-    if (stage.channels == 2) {
+    if (stage.plainMono) {
+        runStretch<1, false, true>(chip, out, steps);
+    } else if (stage.channels == 2) {
         if (stage.capacitor) {
-            runStretch<2, true>(chip, out, steps);
+            runStretch<2, true, false>(chip, out, steps);
         } else {
-            runStretch<2, false>(chip, out, steps);
+            runStretch<2, false, false>(chip, out, steps);
         }
     } else if (stage.capacitor) {
-        runStretch<1, true>(chip, out, steps);
+        runStretch<1, true, false>(chip, out, steps);
     } else {
-        runStretch<1, false>(chip, out, steps);
+        runStretch<1, false, false>(chip, out, steps);
     }
 }
 
