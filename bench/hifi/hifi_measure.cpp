@@ -20,7 +20,7 @@
 #include "loader/load_song.h"
 #include "loader/song_image.h"
 #include "emulator/frame_interpreter.h"
-#include "measure_signals.h"
+#include "tests/hifi/measure_signals.h"
 
 namespace {
 

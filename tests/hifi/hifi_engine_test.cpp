@@ -1,6 +1,7 @@
 // Checks the hi-fi engine's output at 44.1 and 48 kHz: a tone's frequency
 // after resampling, frames on time at the output rate, the DC blocker, 16
-// bits against float, block sizes, seeking and refused configurations.
+// bits against float, block sizes of the output and of the chip's runs,
+// seeking and refused configurations.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,10 +14,11 @@
 namespace {
 
 std::unique_ptr<HifiEngine> engineFor(const HifiSong& song, uint32_t outputRate = 44100,
-                                      HifiFrameRate frameRate = {50, 1}) {
+                                      HifiFrameRate frameRate = {50, 1}, uint32_t clock = kHifiDefaultClock) {
     HifiConfig config;
     config.outputRate = outputRate;
     config.frameRate = frameRate;
+    config.clock = clock;
     std::unique_ptr<HifiEngine> engine;
     EXPECT_EQ(createHifiEngine(engine, song, config), HifiResult::Ok);
     return engine;
@@ -112,18 +114,63 @@ TEST(HifiEngine, BlockSizesDoNotChangeTheSound) {
     }
 }
 
-// Frames of a fifth of a second, longer than the resampler reads ahead.
+// The chip run in blocks cut at every 7th step (a quantum with no hook)
+// gives the same samples as in its usual blocks, on every output stage:
+// the ST's capacitor and the decimator carry on across any cut. Tones,
+// noise and the envelope all tick, at both rates.
+TEST(HifiEngine, ChipBlocksDoNotChangeTheSound) {
+    std::vector<uint8_t> busy = toneFrame(37);
+    busy[2] = 90;
+    busy[4] = 251;
+    busy[6] = 5;
+    busy[7] = 0x30;  // three tones, noise on A and B
+    busy[9] = 0x10;  // B follows the envelope
+    busy[10] = 12;
+    busy[11] = 23;
+    busy[13] = 10;
+    HifiSongFixture song({busy, toneFrame(100)}, HifiFrameRules::Ym3);
+    HifiLayout abc;
+    abc.channels = 2;
+    abc.pan[0] = 0.0f;
+    abc.pan[2] = 1.0f;
+    for (const HifiMachine machine : {HifiMachine::Ideal, HifiMachine::AtariSt, HifiMachine::Cpc}) {
+        for (const uint32_t rate : {44100u, 48000u}) {
+            SCOPED_TRACE("machine " + std::to_string(static_cast<int>(machine)) + ", " +
+                         std::to_string(rate));
+            HifiConfig config;
+            config.outputRate = rate;
+            config.machine = machine;
+            config.layout = machine == HifiMachine::Ideal ? HifiLayout{} : abc;
+            const auto render = [&](uint32_t quantum) {
+                std::unique_ptr<HifiEngine> engine;
+                EXPECT_EQ(createHifiEngine(engine, song.song, config), HifiResult::Ok);
+                engine->stepQuantum = quantum;
+                std::vector<float> out(static_cast<size_t>(20000 * hifiChannels(config)));
+                EXPECT_EQ(renderHifiFloat(*engine, out.data(), 20000), 20000);
+                return out;
+            };
+            EXPECT_EQ(render(7), render(0));
+        }
+    }
+}
+
+// Frames of a fifth of a second, longer than the resampler reads ahead; at
+// 2 MHz and at the Spectrum's clock (where the steps go to libsoxr as they
+// are, the decimator left out).
 TEST(HifiEngine, SeekGoesToTheFrame) {
     HifiSongFixture song({toneFrame(100), toneFrame(200), toneFrame(300), toneFrame(400)},
                          HifiFrameRules::Ym3);
-    auto engine = engineFor(song.song, 44100, {5, 1});
-    renderFloat(*engine, 100);
-    EXPECT_EQ(hifiNextFrame(*engine), 1);
-    seekHifi(*engine, 3);
-    EXPECT_EQ(hifiNextFrame(*engine), 3);
-    renderFloat(*engine, 100);
-    EXPECT_EQ(hifiNextFrame(*engine), 0);
-    EXPECT_EQ(engine->chip.period[kHifiToneA], 400u);
+    for (const uint32_t clock : {kHifiDefaultClock, 1773400u}) {
+        SCOPED_TRACE(clock);
+        auto engine = engineFor(song.song, 44100, {5, 1}, clock);
+        renderFloat(*engine, 100);
+        EXPECT_EQ(hifiNextFrame(*engine), 1);
+        seekHifi(*engine, 3);
+        EXPECT_EQ(hifiNextFrame(*engine), 3);
+        renderFloat(*engine, 100);
+        EXPECT_EQ(hifiNextFrame(*engine), 0);
+        EXPECT_EQ(engine->chip.period[kHifiToneA], 400u);
+    }
 }
 
 TEST(HifiEngine, RefusesConfigurationsAndSongsItCannotPlay) {

@@ -38,6 +38,9 @@ struct HifiSamplePlayer {
     uint8_t frameVolume = 0;
 };
 
+// Steps the capacitor's charge is worked out over from one starting point.
+inline constexpr uint32_t kHifiChargeChunk = 8;
+
 // How the voices reach the output: the machine's levels, mix and filter,
 // and each voice's gain into each channel (the output's scale included).
 // The ideal chip in mono adds its voices' levels and divides by three.
@@ -52,6 +55,14 @@ struct HifiOutputStage {
     float decay[32] = {};  // with the capacitor: per step, over one chip step
     float loadDecay = 1.0f;
     float held[kHifiMaxChannels] = {};  // the capacitor's voltage, as output
+    // The capacitor's way to the target of the mix it charges towards: the
+    // voltage is target + start x decay^n, n steps into a stretch of
+    // kHifiChargeChunk that began with `start`; a new stretch starts where
+    // the mix changes and after each full one.
+    float target[kHifiMaxChannels] = {};
+    float chargeDecay = 1.0f;
+    float start[kHifiMaxChannels] = {};
+    uint32_t chargeStep = 0;
 };
 
 struct HifiChip {

@@ -1,7 +1,8 @@
 // The hi-fi engine for one song: the YM2149 model driven by the song's
-// frames at the chip's step rate, resampled to the output rate with libsoxr
-// (high quality), then freed of DC, as float or 16-bit signed samples, mono
-// or two channels interleaved, sounding as the machine chosen.
+// frames at the chip's step rate, taken down to twice the output rate by
+// its own filters and from there to the output rate by libsoxr (high
+// quality), then freed of DC, as float or 16-bit signed samples, mono or two
+// channels interleaved, sounding as the machine chosen.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "hifi/frame_driver.h"
 #include "hifi/hifi_chip.h"
+#include "hifi/step_decimator.h"
 
 struct soxr;  // libsoxr's resampler
 
@@ -43,9 +45,16 @@ struct HifiEngine {
     HifiConfig config;
     HifiChip chip;
     HifiFrameDriver driver;
+    // The chip's steps go through the decimator to twice the output rate,
+    // and libsoxr takes them from there.
+    HifiDecimator decimator;
     soxr* resampler = nullptr;
-    std::vector<float> stepBlock;  // chip output not yet taken by the resampler
-    size_t stepBlockRead = 0;
+    std::vector<float> stepBlock;  // the chip's last block of steps
+    // Decimator output not yet taken by the resampler and the resampler's
+    // output, a block per channel.
+    HifiBuffer decimated[kHifiMaxChannels];
+    size_t decimatedRead = 0;
+    std::vector<float> resampled[kHifiMaxChannels];
     std::vector<float> floatBlock;  // float output on its way to 16 bits
     double blockerPole = 0.0;
     double blockerInput[kHifiMaxChannels] = {};
@@ -87,8 +96,9 @@ int32_t hifiDiscardOutput(HifiEngine& engine, int32_t count);
 void hifiRestartResampler(HifiEngine& engine);
 
 // The smallest number of chip steps whose length is a whole number of
-// output samples: clock / gcd(8 x rate, clock). A resampler started on such
-// a step gives its samples at the same instants as one started earlier.
+// output samples, clock / gcd(8 x rate, clock), made even where the
+// decimator halves the steps. A resampler started on such a step gives its
+// samples at the same instants as one started earlier.
 uint32_t hifiAlignedSteps(const HifiConfig& config);
 
 // Goes to a song frame: its period starts with the next sample rendered.

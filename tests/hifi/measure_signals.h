@@ -1,6 +1,7 @@
-// Signal measurements for the hi-fi engine's report: a windowed spectrum,
-// its strongest component off a tone's harmonics, a tone's frequency from
-// its zero crossings, and 16-bit mono WAV files for spectrograms.
+// Signal measurements for the hi-fi engine's tests and report: a windowed
+// spectrum, its strongest component off a tone's harmonics, a component's
+// amplitude, a tone's frequency from its zero crossings, and 16-bit mono WAV
+// files for spectrograms.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,10 @@ struct AliasFigure {
 // The strongest bin that is neither near DC nor near a multiple of the
 // fundamental (the strongest peak).
 AliasFigure strongestAlias(const std::vector<double>& power, double rate);
+
+// Amplitude (half the peak to peak) of the component at `hertz`, from the
+// whole signal, its mean removed, under the same Kaiser window.
+double toneAmplitude(const std::vector<double>& signal, double rate, double hertz);
 
 // Average frequency over the signal from its first and last rising zero
 // crossing (about the mean), interpolated between samples.

@@ -1,5 +1,6 @@
-// Spectrum, alias, frequency and WAV helpers of the hi-fi measuring program.
-#include "measure_signals.h"
+// Spectrum, alias, amplitude, frequency and WAV helpers for measuring the hi-fi
+// engine, shared by its tests and its measuring program.
+#include "tests/hifi/measure_signals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +74,20 @@ AliasFigure strongestAlias(const std::vector<double>& power, double rate) {
         if (!nearMultiple(k, fundamentalBin) && (alias == 0 || power[k] > power[alias])) alias = k;
     }
     return {fundamentalBin * binHz, alias * binHz, 10.0 * std::log10(power[alias] / power[peak])};
+}
+
+double toneAmplitude(const std::vector<double>& signal, double rate, double hertz) {
+    const size_t size = signal.size();
+    const double mean = std::accumulate(signal.begin(), signal.end(), 0.0) / size;
+    const double turn = 2.0 * std::numbers::pi * hertz / rate;
+    std::complex<double> sum = 0.0;
+    double weight = 0.0;
+    for (size_t i = 0; i < size; ++i) {
+        const double w = kaiser(i, size);
+        sum += (signal[i] - mean) * w * std::polar(1.0, -turn * static_cast<double>(i));
+        weight += w;
+    }
+    return 2.0 * std::abs(sum) / weight;
 }
 
 double zeroCrossingFrequency(const std::vector<double>& signal, double rate) {
