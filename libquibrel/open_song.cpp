@@ -124,9 +124,12 @@ quibrel_result startSndhEngine(quibrel_song& song) {
     SoundSettings sound = soundSettingsOf(song.settings);
     sound.engine = SoundEngine::Hifi;
     const SongRecord& record = song.record;
+    // A song that fails to start again keeps the machine it had.
+    std::unique_ptr<atari_st::SndhRun> run;
     std::string failure;
-    if (!startSndhSound(song.sndh, *record.sndh, record.subtune, sound, song.settings.channels == 2, failure))
+    if (!startSndhSound(run, *record.sndh, record.subtune, sound, song.settings.channels == 2, failure))
         return failWith(QUIBREL_ERROR_ENGINE_REFUSED, failure);
+    song.sndh = std::move(run);
     song.engineChannels = hifiChannels(song.sndh->engine->config);
     const SndhLength length = sndhLength(*record.sndh, record.subtune, sound, static_cast<uint32_t>(rate));
     song.passSamples = static_cast<uint64_t>(length.samples);
